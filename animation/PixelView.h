@@ -1,0 +1,55 @@
+// The frame picture and the three raster operations the flock needs: a solid fill, and copies
+// of a source rectangle combined with the destination by AND and by OR. Pixels are 32-bit
+// values 0x00RRGGBB, the layout of a top-down 32-bit Windows DIB section, so the saver window
+// hands its DIB bits straight to the flock. Black is all zero bits, white all one bits in the
+// colour bytes, which is what makes the masked drawing work.
+#pragma once
+
+#include <cstdint>
+
+namespace mirukiwa {
+
+// (left, top)-(right, bottom), right and bottom exclusive.
+struct Rect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A view of pixels owned elsewhere; stride is in pixels, not bytes.
+struct PixelView {
+  uint32_t* pixels = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;
+  uint32_t& At(int32_t x, int32_t y) const { return pixels[static_cast<intptr_t>(y) * stride + x]; }
+};
+
+struct ConstPixelView {
+  const uint32_t* pixels = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;
+  ConstPixelView() = default;
+  ConstPixelView(const uint32_t* p, int32_t w, int32_t h, int32_t s)
+      : pixels(p), width(w), height(h), stride(s) {}
+  ConstPixelView(PixelView v) : pixels(v.pixels), width(v.width), height(v.height), stride(v.stride) {}
+  uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<intptr_t>(y) * stride + x]; }
+};
+
+constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
+  return ((red & 0xFF) << 16) | ((green & 0xFF) << 8) | (blue & 0xFF);
+}
+
+// Fills the part of `area` that lies inside the picture.
+void FillRect(PixelView picture, Rect area, uint32_t colour);
+
+// Combine source rectangle `from` of `source` with the picture at (x, y), destination AND source
+// or destination OR source. Both the destination and the source side are clipped; nothing is
+// stretched.
+void CopyAnd(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
+void CopyOr(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
+
+}  // namespace mirukiwa

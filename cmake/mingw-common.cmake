@@ -1,0 +1,28 @@
+# Shared part of the MinGW-w64 toolchain files. The POSIX thread flavour of the compilers is
+# used so that the C++ standard library's threads and mutexes work; the runtime is linked
+# statically, so the programs need no DLL beyond the system's.
+set(CMAKE_SYSTEM_NAME Windows)
+if(MIRUKIWA_MINGW_TRIPLE MATCHES "^x86_64")
+  set(CMAKE_SYSTEM_PROCESSOR AMD64)
+else()
+  set(CMAKE_SYSTEM_PROCESSOR x86)
+endif()
+
+find_program(MIRUKIWA_MINGW_CXX NAMES ${MIRUKIWA_MINGW_TRIPLE}-g++-posix)
+find_program(MIRUKIWA_MINGW_CC NAMES ${MIRUKIWA_MINGW_TRIPLE}-gcc-posix)
+find_program(MIRUKIWA_MINGW_RC NAMES ${MIRUKIWA_MINGW_TRIPLE}-windres)
+if(NOT MIRUKIWA_MINGW_CXX OR NOT MIRUKIWA_MINGW_CC OR NOT MIRUKIWA_MINGW_RC)
+  message(FATAL_ERROR "${MIRUKIWA_MINGW_TRIPLE} compilers not found: apt-get install ${MIRUKIWA_MINGW_PACKAGE}")
+endif()
+set(CMAKE_C_COMPILER ${MIRUKIWA_MINGW_CC})
+set(CMAKE_CXX_COMPILER ${MIRUKIWA_MINGW_CXX})
+set(CMAKE_RC_COMPILER ${MIRUKIWA_MINGW_RC})
+
+set(CMAKE_FIND_ROOT_PATH /usr/${MIRUKIWA_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+get_filename_component(MIRUKIWA_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRUKIWA_SOURCE_DIR}/scripts/wine-run.sh)

@@ -1,0 +1,28 @@
+// The screen-saver command line: splitting it into words, the mode letter of the first
+// argument, and the default application title from the executable's path. Portable.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirukiwa {
+
+// All words, word 0 (the program's own path) included.
+std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine);
+
+// Word n, or empty when the line has fewer words.
+std::wstring Argument(const std::vector<std::wstring>& words, size_t n);
+
+enum class StartMode { PasswordRequest, Settings, Preview, FullScreen };
+
+// The second character of the argument upper-cased (a to z only), when it has at least two.
+std::optional<wchar_t> ModeLetter(std::wstring_view firstArgument);
+StartMode ModeFor(std::wstring_view firstArgument);
+
+// The executable's file name without folder and without anything from its first point on,
+// every character after the first in lower case: SAVER.SCR gives Saver.
+std::wstring DefaultApplicationTitle(std::wstring_view executablePath);
+
+}  // namespace mirukiwa

@@ -1,0 +1,39 @@
+// Access to the settings file beside the executable. Making one opens nothing; every read and
+// every write is one call of the profile functions with the full path, so nothing is cached
+// and the file comes into being with the first write. On Windows the system's profile functions
+// serve; the native build has a portable implementation with the same conventions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mirukiwa {
+
+// The settings path for a module path: the file name's extension replaced by ".ini", or ".ini"
+// appended when the file name has no point. Points in folder names never count.
+std::wstring SettingsPathFor(std::wstring_view modulePath);
+
+class SettingsFile {
+ public:
+  // The file beside the running module.
+  SettingsFile();
+  explicit SettingsFile(std::wstring path);
+
+  const std::wstring& Path() const { return path_; }
+
+  // The key's value by the integer rule, or the default. Never fails.
+  int32_t ReadIntegerKey(std::wstring_view section, std::wstring_view key,
+                         int32_t defaultValue) const;
+  // Writes the value's decimal text. Throws Failure("EIniFileException", "<path> に書き込めません")
+  // when the system refuses the write; the file is then left as it was.
+  void WriteIntegerKey(std::wstring_view section, std::wstring_view key, int32_t value);
+
+ private:
+  std::wstring path_;
+};
+
+// The full path of the running module (GetModuleFileNameW on Windows, /proc/self/exe elsewhere).
+std::wstring RunningModulePath();
+
+}  // namespace mirukiwa
