@@ -1,1 +1,189 @@
-// Placeholder: filled in with its unit.
+// The saver window: its stored form, its creation, the frame tick and the input rules.
+#include "Unit1.h"
+
+#include "Application.h"
+#include "Failure.h"
+#include "SettingsFile.h"
+#include "SettingsTable.h"
+
+namespace mirukiwa {
+
+Flock TheFlock;
+RandomSource Random;
+int32_t FrameInterval = 200;
+HBITMAP FrameTemplate = nullptr;
+HWND PreviewParent = nullptr;
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1() : Form(L"TForm1") {
+  // The stored form. Its border style is the default (sizeable) until FormCreate changes it;
+  // its stored size plays no part, the window being maximised.
+  SetBorderIcons(false, false, false);
+  SetWindowState(WindowState::Maximized);
+  SetPosition(FormPosition::Default);
+  SetColor(COLOR_ACTIVEBORDER);
+  SetClientSize(497, 142);
+  // The timer runs from here on, before FormCreate, with its stored interval.
+  Timer1.SetInterval(150);
+  Timer1.SetEnabled(true);
+  Timer1.SetOnTimer([this] { Timer1Timer(); });
+  try {
+    FormCreate();
+  } catch (...) {
+    // The rest of FormCreate is skipped and creation goes on.
+    Application().HandleException();
+  }
+}
+
+TForm1::~TForm1() {
+  try {
+    FormDestroy();
+  } catch (...) {
+    Application().HandleException();
+  }
+}
+
+void TForm1::FormCreate() {
+  MouseOrigin = {-1, -1};
+  CloseOnInput = true;
+  SetBorderStyle(BorderStyle::None);
+  SetWindowState(WindowState::Maximized);
+  {
+    const SettingsFile settings;
+    TheFlock.UfoCount =
+        settings.ReadIntegerKey(CountSetting.section, CountSetting.key, CountSetting.defaultValue);
+    FrameInterval =
+        settings.ReadIntegerKey(SpeedSetting.section, SpeedSetting.key, SpeedSetting.defaultValue);
+  }
+  TheFlock.BackRed = 0;
+  TheFlock.BackGreen = 0;
+  TheFlock.BackBlue = 0;
+  // Reading the client size creates the window, maximised from the start: the field is the
+  // whole screen, or the host's client area in preview mode. It is never revised.
+  TheFlock.FieldWidth = ClientWidth();
+  TheFlock.FieldHeight = ClientHeight();
+  Random.Seed(MillisecondsSinceMidnightUtc());
+
+  const HDC screen = GetDC(nullptr);
+  FrameTemplate =
+      screen ? CreateCompatibleBitmap(screen, TheFlock.FieldWidth, TheFlock.FieldHeight) : nullptr;
+  if (screen) ReleaseDC(nullptr, screen);
+  if (!FrameTemplate) throw Failure(L"EOutOfResources", L"メモリが足りません");
+  StartFlock();
+}
+
+void TForm1::StartFlock() {
+  BITMAP size{};
+  GetObjectW(FrameTemplate, sizeof size, &size);
+  const HDC canvas = CreateCompatibleDC(nullptr);
+  if (canvas) {
+    const HGDIOBJ old = SelectObject(canvas, FrameTemplate);
+    const RECT all{0, 0, size.bmWidth, size.bmHeight};
+    FillRect(canvas, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SelectObject(canvas, old);
+    DeleteDC(canvas);
+  }
+  Image1.SetBounds(0, 0, size.bmWidth, size.bmHeight);
+  // Image1 keeps its own copy, the frame picture; the template is never drawn into again.
+  Image1.AssignPicture(FrameTemplate);
+  SeedFlock(TheFlock, Random);
+  Timer1.SetEnabled(true);
+}
+
+void TForm1::Timer1Timer() {
+  // A negative setting becomes a very long period (the system clamps it).
+  Timer1.SetInterval(static_cast<uint32_t>(FrameInterval));
+  // Without a frame picture (FormCreate failed) there is nothing to draw into.
+  if (!Image1.HasPicture()) return;
+  const FrameDamage damage =
+      StepFrame(TheFlock, Image1.Pixels(), Random, MillisecondsSinceMidnightUtc);
+  if (damage.whole) {
+    Image1.Changed();
+  } else {
+    Image1.Changed(damage.rects.data(), damage.count);
+  }
+}
+
+void TForm1::FormKeyDown(WORD) {
+  if (CloseOnInput) Close();
+}
+
+void TForm1::MouseRule(int x, int y) {
+  if (MouseOrigin.x == -1 && MouseOrigin.y == -1) {
+    MouseOrigin = {x, y};
+    return;
+  }
+  if ((x != MouseOrigin.x || y != MouseOrigin.y) && CloseOnInput) Close();
+}
+
+void TForm1::FormMouseMove(int x, int y) {
+  MouseRule(x, y);
+}
+
+// Image1 sits at (0, 0), so its coordinates are the form's.
+void TForm1::Image1MouseMove(int x, int y) {
+  MouseRule(x, y);
+}
+
+LRESULT TForm1::WMSysCommand(WPARAM command, LPARAM lParam) {
+  // The system's request to start a screen saver: no second saver while this one runs.
+  if ((command & 0xFFF0) == SC_SCREENSAVE) return 0;
+  return Form::SysCommand(command, lParam);
+}
+
+void TForm1::FormDestroy() {
+  if (FrameTemplate) {
+    DeleteObject(FrameTemplate);
+    FrameTemplate = nullptr;
+  }
+  if (!PreviewParent) ShowWindow(Application().Handle(), SW_SHOW);
+}
+
+void TForm1::CreateParams(CreateParamsRecord& params) {
+  Form::CreateParams(params);
+  if (PreviewParent) {
+    params.parent = PreviewParent;
+    params.style = (params.style & ~static_cast<DWORD>(WS_POPUP)) | WS_CHILD;
+  }
+}
+
+void TForm1::Paint(HDC dc, const RECT&) {
+  Image1.Paint(dc);
+}
+
+bool TForm1::EraseBackground(HDC dc) {
+  // Only what the image does not cover; erasing under it would flicker.
+  const RECT image = Image1.Bounds();
+  const int saved = SaveDC(dc);
+  ExcludeClipRect(dc, image.left, image.top, image.right, image.bottom);
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  FillRect(dc, &client, GetSysColorBrush(Color()));
+  RestoreDC(dc, saved);
+  return true;
+}
+
+bool TForm1::KeyDown(WORD key, bool) {
+  FormKeyDown(key);
+  return CloseOnInput;
+}
+
+void TForm1::MouseMove(int x, int y, WPARAM) {
+  if (Image1.Contains(x, y)) {
+    Image1MouseMove(x, y);
+  } else {
+    FormMouseMove(x, y);
+  }
+}
+
+LRESULT TForm1::SysCommand(WPARAM command, LPARAM lParam) {
+  return WMSysCommand(command, lParam);
+}
+
+void TForm1::WindowDestroyed() {
+  // Destroyed from outside, as a preview host does with its children: nothing is left to show,
+  // so the program ends rather than live on without a window.
+  if (IsMainForm()) Application().Terminate();
+}
+
+}  // namespace mirukiwa

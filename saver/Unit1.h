@@ -1,0 +1,69 @@
+// The saver window: the borderless maximised form (or the child of a preview host) that holds
+// the frame picture, owns the frame timer, drives the flock and closes on input. The animation
+// state lives beside the class, for the whole process.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "Flock.h"
+#include "Form.h"
+#include "Image.h"
+#include "Timer.h"
+
+namespace mirukiwa {
+
+// The flock (the UFO table, the colour counters, the field size and the count) and its
+// generator.
+extern Flock TheFlock;
+extern RandomSource Random;
+// Milliseconds between frames, from the settings file.
+extern int32_t FrameInterval;
+// A bitmap of the field size in the display's format; after the start it serves only for its
+// size.
+extern HBITMAP FrameTemplate;
+// The preview host's window, 0 outside preview mode; set by start-up before the saver window
+// is created.
+extern HWND PreviewParent;
+
+class TForm1 : public Form {
+ public:
+  // Loads the stored form (the timer starts now) and runs FormCreate.
+  TForm1();
+  ~TForm1() override;
+
+  Image Image1{*this};
+  Timer Timer1;
+
+  // The first mouse position seen; (-1, -1) until then.
+  POINT MouseOrigin{-1, -1};
+  // Whether a key press or a mouse movement closes the window.
+  bool CloseOnInput = true;
+
+  void FormCreate();
+  void StartFlock();
+  void Timer1Timer();
+  void FormKeyDown(WORD key);
+  void FormMouseMove(int x, int y);
+  void Image1MouseMove(int x, int y);
+  LRESULT WMSysCommand(WPARAM command, LPARAM lParam);
+  void FormDestroy();
+
+  void Paint(HDC dc, const RECT& area) override;
+
+ protected:
+  void CreateParams(CreateParamsRecord& params) override;
+  bool EraseBackground(HDC dc) override;
+  bool KeyDown(WORD key, bool system) override;
+  void MouseMove(int x, int y, WPARAM keys) override;
+  LRESULT SysCommand(WPARAM command, LPARAM lParam) override;
+  void WindowDestroyed() override;
+
+ private:
+  void MouseRule(int x, int y);
+};
+
+extern TForm1* Form1;
+
+}  // namespace mirukiwa
