@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "SettingsTable.h"
+
 namespace mirukiwa {
 
 // The settings path for a module path: the file name's extension replaced by ".ini", or ".ini"
@@ -26,12 +28,21 @@ class SettingsFile {
   int32_t ReadIntegerKey(std::wstring_view section, std::wstring_view key,
                          int32_t defaultValue) const;
   // Writes the value's decimal text. Throws Failure("EIniFileException", "<path> に書き込めません")
-  // when the system refuses the write; the file is then left as it was.
+  // when the system refuses the write. The portable implementation then leaves the file as it
+  // was: it writes a sibling "<path>.tmp" and renames it over the file.
   void WriteIntegerKey(std::wstring_view section, std::wstring_view key, int32_t value);
 
  private:
   std::wstring path_;
 };
+
+// The settings dialog's confirming sequence: the count, then the interval. A refused first write
+// throws before the second is tried, so the file never holds an interval newer than its count.
+template <typename File>
+void WriteSettings(File& file, int32_t count, int32_t speed) {
+  file.WriteIntegerKey(CountSetting.section, CountSetting.key, count);
+  file.WriteIntegerKey(SpeedSetting.section, SpeedSetting.key, speed);
+}
 
 // The full path of the running module (GetModuleFileNameW on Windows, /proc/self/exe elsewhere).
 std::wstring RunningModulePath();

@@ -1,1 +1,133 @@
-// Placeholder: filled in with its unit.
+// The settings file without the Windows profile functions: each read and each write opens the
+// file anew and works on its text through IniText, so nothing is cached, as on Windows. A write
+// goes to a sibling temporary file renamed over the original, so a refused or broken write never
+// leaves the file half rewritten.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include "Failure.h"
+#include "IniText.h"
+#include "IntegerRule.h"
+#include "SettingsFile.h"
+
+namespace mirukiwa {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Section and key names go into the file as UTF-8.
+std::string ToUtf8(std::wstring_view text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = static_cast<char32_t>(text[i]);
+    if constexpr (sizeof(wchar_t) == 2) {
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+        const char32_t low = static_cast<char32_t>(text[i + 1]);
+        if (low >= 0xDC00 && low < 0xE000) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+          ++i;
+        }
+      }
+    }
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xF0 | (c >> 18));
+      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return bytes;
+}
+
+// The system's profile reader hands back at most this many characters of a value.
+constexpr size_t kLongestValue = 2047;
+
+}  // namespace
+
+std::wstring RunningModulePath() {
+  try {
+    std::error_code error;
+    const fs::path path = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::wstring() : path.wstring();
+  } catch (...) {
+    return std::wstring();
+  }
+}
+
+int32_t SettingsFile::ReadIntegerKey(std::wstring_view section, std::wstring_view key,
+                                     int32_t defaultValue) const {
+  // Whatever the file holds, or fails to hold, a read gives the rule's answer or the default.
+  try {
+    std::ifstream in(fs::path(path_), std::ios::binary);
+    if (!in) return defaultValue;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::optional<std::string> value = ReadIniValue(text, ToUtf8(section), ToUtf8(key));
+    if (!value) return defaultValue;
+    if (value->size() > kLongestValue) value->resize(kLongestValue);
+    return ConvertInteger(*value).value_or(defaultValue);
+  } catch (...) {
+    return defaultValue;
+  }
+}
+
+void SettingsFile::WriteIntegerKey(std::wstring_view section, std::wstring_view key,
+                                   int32_t value) {
+  const auto refused = [this] {
+    return Failure(L"EIniFileException", path_ + L" に書き込めません");
+  };
+  try {
+    const fs::path file(path_);
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    std::string text;
+    if (fs::exists(status)) {
+      // Rewriting what could not be read in full would lose it: refuse instead.
+      if (!fs::is_regular_file(status)) throw refused();
+      std::ifstream in(file, std::ios::binary);
+      if (!in) throw refused();
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (in.bad()) throw refused();
+    } else if (error && error != std::errc::no_such_file_or_directory) {
+      throw refused();
+    }
+    const std::string updated =
+        WriteIniValue(text, ToUtf8(section), ToUtf8(key), std::to_string(value));
+
+    fs::path temporary = file;
+    temporary += ".tmp";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      if (!out) throw refused();
+      out.write(updated.data(), static_cast<std::streamsize>(updated.size()));
+      out.close();
+      if (!out) {
+        fs::remove(temporary, error);
+        throw refused();
+      }
+    }
+    if (fs::exists(status)) fs::permissions(temporary, status.permissions(), error);
+    fs::rename(temporary, file, error);
+    if (error) {
+      fs::remove(temporary, error);
+      throw refused();
+    }
+  } catch (const Failure&) {
+    throw;
+  } catch (...) {
+    throw refused();
+  }
+}
+
+}  // namespace mirukiwa
