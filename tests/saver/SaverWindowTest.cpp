@@ -1,0 +1,258 @@
+// The saver window against the system: its creation parameters full screen and as the child
+// of a preview host, the field size, the input rules, the swallowed screen-saver command, the
+// frame tick and its painting, a failed creation, and the end of a preview whose host goes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Application.h"
+#include "ErrorBoxWatcher.h"
+#include "MessagePump.h"
+#include "Unit1.h"
+
+namespace mirukiwa {
+namespace {
+
+using testing::TakeQuitMessage;
+
+constexpr int HostClientWidth = 320;
+constexpr int HostClientHeight = 240;
+
+// A window of the test's own in the role of the system's preview host.
+HWND CreateHost() {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"TestPreviewHost";
+  RegisterClassExW(&windowClass);
+  RECT rect{0, 0, HostClientWidth, HostClientHeight};
+  AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  return CreateWindowExW(0, L"TestPreviewHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+class SaverWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    delete Form1;
+    Form1 = nullptr;
+    PreviewParent = nullptr;
+    if (host_ && IsWindow(host_)) DestroyWindow(host_);
+    TakeQuitMessage();
+  }
+  void CreateFullScreen() { Application().CreateForm(Form1); }
+  void CreatePreview() {
+    host_ = CreateHost();
+    ASSERT_NE(host_, nullptr);
+    PreviewParent = host_;
+    Application().CreateForm(Form1);
+    Form1->CloseOnInput = false;
+  }
+  HWND Window() const { return Form1->Handle(); }
+  DWORD Style() const { return static_cast<DWORD>(GetWindowLongW(Window(), GWL_STYLE)); }
+  DWORD ExStyle() const { return static_cast<DWORD>(GetWindowLongW(Window(), GWL_EXSTYLE)); }
+  // Whether the window asked the application to end.
+  static bool Closed() { return TakeQuitMessage(); }
+
+  HWND host_ = nullptr;
+};
+
+TEST_F(SaverWindow, FullScreenIsABorderlessMaximisedPopupOwnedByTheApplicationWindow) {
+  CreateFullScreen();
+  EXPECT_EQ(Style(),
+            static_cast<DWORD>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MAXIMIZE));
+  EXPECT_TRUE(ExStyle() & WS_EX_CONTROLPARENT);
+  EXPECT_EQ(GetWindow(Window(), GW_OWNER), Application().Handle());
+  EXPECT_EQ(TheFlock.FieldWidth, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(TheFlock.FieldHeight, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(Form1->Image1.Pixels().width, TheFlock.FieldWidth);
+  EXPECT_EQ(Form1->Image1.Pixels().height, TheFlock.FieldHeight);
+  Form1->Show();
+  RECT rect{};
+  GetWindowRect(Window(), &rect);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+}
+
+TEST_F(SaverWindow, PreviewIsAChildOfTheHostAndKeepsTheFieldOfItsCreation) {
+  CreatePreview();
+  EXPECT_TRUE(Style() & WS_CHILD);
+  EXPECT_FALSE(Style() & WS_POPUP);
+  EXPECT_EQ(Style() & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MAXIMIZE),
+            static_cast<DWORD>(WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MAXIMIZE));
+  EXPECT_TRUE(ExStyle() & WS_EX_CONTROLPARENT);
+  EXPECT_EQ(GetAncestor(Window(), GA_PARENT), host_);
+  EXPECT_EQ(TheFlock.FieldWidth, HostClientWidth);
+  EXPECT_EQ(TheFlock.FieldHeight, HostClientHeight);
+
+  SetWindowPos(host_, nullptr, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER);
+  Form1->Show();
+  Form1->Timer1Timer();
+  EXPECT_EQ(TheFlock.FieldWidth, HostClientWidth);
+  EXPECT_EQ(TheFlock.FieldHeight, HostClientHeight);
+  EXPECT_EQ(Form1->Image1.Pixels().width, HostClientWidth);
+}
+
+TEST_F(SaverWindow, TheScreenSaverCommandIsSwallowedWhateverItsLowBits) {
+  CreateFullScreen();
+  for (WPARAM low = 0; low < 16; ++low) {
+    EXPECT_EQ(SendMessageW(Window(), WM_SYSCOMMAND, SC_SCREENSAVE | low, 0), 0) << low;
+  }
+  EXPECT_FALSE(Closed());
+  // Other commands get the default handling: SC_CLOSE closes the main form.
+  SendMessageW(Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(Closed());
+}
+
+struct MouseCase {
+  bool closeOnInput;
+  std::vector<POINT> moves;
+  // The move after which the window closes; -1 for none.
+  int closingMove;
+};
+
+TEST_F(SaverWindow, TheFirstMouseMoveRecordsTheOriginAndAnotherPositionCloses) {
+  const MouseCase cases[] = {
+      {true, {{10, 10}}, -1},
+      {true, {{10, 10}, {10, 10}, {10, 10}}, -1},
+      {true, {{10, 10}, {10, 10}, {11, 10}}, 2},
+      {true, {{5, 5}, {5, 6}}, 1},
+      {true, {{0, 0}, {700, 0}}, 1},
+      {false, {{1, 1}, {2, 2}, {300, 300}}, -1},
+  };
+  CreateFullScreen();
+  for (const MouseCase& c : cases) {
+    Form1->MouseOrigin = {-1, -1};
+    Form1->CloseOnInput = c.closeOnInput;
+    int closed = -1;
+    for (size_t i = 0; i < c.moves.size(); ++i) {
+      SendMessageW(Window(), WM_MOUSEMOVE, 0, MAKELPARAM(c.moves[i].x, c.moves[i].y));
+      if (Closed() && closed == -1) closed = static_cast<int>(i);
+    }
+    EXPECT_EQ(closed, c.closingMove) << "case starting at " << c.moves[0].x << "," << c.moves[0].y;
+    EXPECT_EQ(Form1->MouseOrigin.x, c.moves[0].x);
+    EXPECT_EQ(Form1->MouseOrigin.y, c.moves[0].y);
+  }
+}
+
+TEST_F(SaverWindow, KeysGoingDownCloseSystemKeysIncludedButTabNeverArrives) {
+  struct KeyCase {
+    UINT message;
+    WPARAM key;
+  };
+  const KeyCase closing[] = {{WM_KEYDOWN, 'A'},        {WM_KEYDOWN, VK_ESCAPE},
+                             {WM_KEYDOWN, VK_SPACE},   {WM_KEYDOWN, VK_SHIFT},
+                             {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_F10},
+                             {WM_SYSKEYDOWN, 'X'}};
+  CreateFullScreen();
+  for (const KeyCase& c : closing) {
+    SendMessageW(Window(), c.message, c.key, 0);
+    EXPECT_TRUE(Closed()) << c.key;
+  }
+  Form1->CloseOnInput = false;
+  for (const KeyCase& c : closing) {
+    SendMessageW(Window(), c.message, c.key, 0);
+    EXPECT_FALSE(Closed()) << c.key;
+  }
+  // The message loop offers each message to the form's navigation first.
+  MSG tab{Window(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_TRUE(Application().PreTranslateMessage(tab));
+  MSG letter{Window(), WM_KEYDOWN, 'A', 0, 0, {}};
+  EXPECT_FALSE(Application().PreTranslateMessage(letter));
+}
+
+TEST_F(SaverWindow, ATickSetsTheIntervalDrawsAndPaintsTheFrame) {
+  CreatePreview();
+  Form1->Show();
+  ValidateRect(Window(), nullptr);
+  Form1->Timer1Timer();
+  EXPECT_EQ(Form1->Timer1.Interval(), 200u);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(Window(), &update, FALSE));
+
+  // What the window paints is the frame picture, pixel for pixel.
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = HostClientWidth;
+  format.bmiHeader.biHeight = -HostClientHeight;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HBITMAP target = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, target);
+  SendMessageW(Window(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  GdiFlush();
+  const PixelView picture = Form1->Image1.Pixels();
+  const auto* painted = static_cast<const uint32_t*>(bits);
+  int differing = 0;
+  int sprite = 0;
+  for (int y = 0; y < HostClientHeight; ++y) {
+    for (int x = 0; x < HostClientWidth; ++x) {
+      const uint32_t pixel = painted[y * HostClientWidth + x] & 0xFFFFFF;
+      if (pixel != (picture.At(x, y) & 0xFFFFFF)) ++differing;
+      if (pixel != (picture.At(0, 0) & 0xFFFFFF)) ++sprite;
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(target);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(sprite, 0);  // the UFOs are in it
+
+  FrameInterval = -1;
+  Form1->Timer1Timer();
+  EXPECT_EQ(Form1->Timer1.Interval(), 4294967295u);
+  FrameInterval = 200;
+}
+
+TEST_F(SaverWindow, AFailedCreationIsReportedAndTheTickThenDoesNothing) {
+  Application().SetTitle(L"Saver");
+  // A host that no longer exists: the child window cannot be created.
+  PreviewParent = CreateHost();
+  DestroyWindow(PreviewParent);
+  testing::ErrorBoxWatcher watcher(nullptr);
+  Application().CreateForm(Form1);
+  watcher.Join();
+  ASSERT_TRUE(watcher.seen);
+  EXPECT_EQ(watcher.text, L"ウィンドウを作成できません.");
+  EXPECT_EQ(watcher.caption, L"Saver");
+  ASSERT_NE(Form1, nullptr);
+  EXPECT_FALSE(Form1->Image1.HasPicture());
+  Form1->Timer1Timer();
+  EXPECT_EQ(FrameTemplate, nullptr);
+}
+
+TEST_F(SaverWindow, APreviewWhoseHostIsDestroyedEndsTheProgram) {
+  CreatePreview();
+  Form1->Show();
+  EXPECT_FALSE(Closed());
+  DestroyWindow(host_);
+  EXPECT_TRUE(Closed());
+  EXPECT_FALSE(Form1->HandleAllocated());
+  Form1->Timer1Timer();  // a tick still in the queue draws into the picture and nothing else
+}
+
+TEST_F(SaverWindow, DestructionReleasesTheTemplateAndShowsTheApplicationWindowOutsidePreview) {
+  CreateFullScreen();
+  ShowWindow(Application().Handle(), SW_HIDE);
+  EXPECT_NE(FrameTemplate, nullptr);
+  delete Form1;
+  Form1 = nullptr;
+  EXPECT_EQ(FrameTemplate, nullptr);
+  EXPECT_TRUE(IsWindowVisible(Application().Handle()));
+  ShowWindow(Application().Handle(), SW_HIDE);
+
+  CreatePreview();
+  delete Form1;
+  Form1 = nullptr;
+  EXPECT_FALSE(IsWindowVisible(Application().Handle()));
+}
+
+}  // namespace
+}  // namespace mirukiwa

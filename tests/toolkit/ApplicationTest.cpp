@@ -1,0 +1,133 @@
+// The application object and the form base: the message loop that ends with the main form,
+// the hiding and destruction of the remaining forms at exit, the screen cursor over the forms,
+// lazy window creation and the error box at the handler boundary.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "ErrorBoxWatcher.h"
+#include "Failure.h"
+#include "Form.h"
+#include "MessagePump.h"
+#include "Timer.h"
+
+namespace mirukiwa {
+namespace {
+
+// What the forms' destruction saw, in order.
+std::vector<std::wstring> Destroyed;
+
+class RecordingForm : public Form {
+ public:
+  RecordingForm() : Form(L"RecordingForm") {
+    SetBorderStyle(BorderStyle::Single);
+    SetClientSize(200, 100);
+  }
+  ~RecordingForm() override {
+    Destroyed.push_back(
+        Caption() + (HandleAllocated() && IsWindowVisible(Handle()) ? L" visible" : L" hidden"));
+  }
+  bool failOnKey = false;
+
+ protected:
+  bool KeyDown(WORD, bool) override {
+    if (failOnKey) throw Failure(L"ETest", L"キーの失敗");
+    return false;
+  }
+};
+
+TEST(Application, RunShowsTheMainFormAndDestroysEveryFormAtExitLastFirst) {
+  Destroyed.clear();
+  RecordingForm* first = nullptr;
+  RecordingForm* second = nullptr;
+  Application().CreateForm(first);
+  Application().CreateForm(second);
+  first->SetCaption(L"first");
+  second->SetCaption(L"second");
+  second->Show();
+  ASSERT_EQ(Application().MainForm(), first);
+
+  bool mainFormShown = false;
+  Timer closer;
+  closer.SetInterval(100);
+  closer.SetOnTimer([&] {
+    mainFormShown = IsWindowVisible(first->Handle()) != 0;
+    // A further close request changes nothing.
+    first->Close();
+    first->Close();
+  });
+  Application().Run();
+
+  EXPECT_TRUE(mainFormShown);
+  EXPECT_EQ(Destroyed, (std::vector<std::wstring>{L"second hidden", L"first hidden"}));
+  EXPECT_EQ(Application().MainForm(), nullptr);
+  EXPECT_FALSE(Application().HandleAllocated());
+}
+
+TEST(Application, ClosingAFormThatIsNotTheMainFormHidesIt) {
+  Destroyed.clear();
+  RecordingForm* main = nullptr;
+  RecordingForm* other = nullptr;
+  Application().CreateForm(main);
+  Application().CreateForm(other);
+  other->Show();
+  other->Close();
+  EXPECT_FALSE(IsWindowVisible(other->Handle()));
+  EXPECT_FALSE(testing::TakeQuitMessage());
+  Application().DestroyForms();
+}
+
+TEST(Form, TheWindowIsCreatedWhenItsClientSizeIsFirstNeeded) {
+  RecordingForm form;
+  EXPECT_FALSE(form.HandleAllocated());
+  EXPECT_EQ(form.Width(), form.Width());  // reading the stored bounds creates nothing
+  EXPECT_FALSE(form.HandleAllocated());
+  EXPECT_EQ(form.ClientWidth(), 200);
+  EXPECT_TRUE(form.HandleAllocated());
+  EXPECT_EQ(form.ClientHeight(), 100);
+  // Top-level forms are owned by the application window.
+  EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), Application().Handle());
+}
+
+TEST(Application, TheNoneCursorHidesTheCursorOverTheFormsUntilTheDefaultComesBack) {
+  RecordingForm form;
+  form.Show();
+  const HWND window = form.Handle();
+  const LPARAM client = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+  const int countBefore = ShowCursor(TRUE) - 1;
+  ShowCursor(FALSE);
+
+  Application().SetScreenCursor(crNone);
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  EXPECT_TRUE(SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), client));
+  EXPECT_EQ(GetCursor(), nullptr);
+
+  Application().SetScreenCursor(crDefault);
+  SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), client);
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
+  // The display count is back where it was.
+  EXPECT_EQ(ShowCursor(TRUE) - 1, countBefore);
+  ShowCursor(FALSE);
+}
+
+TEST(Form, AFailureInAHandlerGoesToTheStandardErrorBoxAndTheProgramGoesOn) {
+  Application().SetTitle(L"Saver");
+  RecordingForm form;
+  form.failOnKey = true;
+  form.Show();
+  testing::ErrorBoxWatcher watcher(form.Handle());
+  // Returns once the box is answered: the failure does not cross the handler.
+  SendMessageW(form.Handle(), WM_KEYDOWN, 'A', 0);
+  watcher.Join();
+  ASSERT_TRUE(watcher.seen);
+  EXPECT_EQ(watcher.text, L"キーの失敗.");
+  EXPECT_EQ(watcher.caption, L"Saver");
+  EXPECT_TRUE(watcher.otherDisabled);
+  EXPECT_TRUE(IsWindow(form.Handle()));
+  EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+}  // namespace
+}  // namespace mirukiwa
