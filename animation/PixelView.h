@@ -25,6 +25,7 @@ struct PixelView {
   int32_t height = 0;
   int32_t stride = 0;
   uint32_t& At(int32_t x, int32_t y) const { return pixels[static_cast<intptr_t>(y) * stride + x]; }
+  uint32_t* Row(int32_t y) const { return pixels + static_cast<intptr_t>(y) * stride; }
 };
 
 struct ConstPixelView {
@@ -35,8 +36,10 @@ struct ConstPixelView {
   ConstPixelView() = default;
   ConstPixelView(const uint32_t* p, int32_t w, int32_t h, int32_t s)
       : pixels(p), width(w), height(h), stride(s) {}
-  ConstPixelView(PixelView v) : pixels(v.pixels), width(v.width), height(v.height), stride(v.stride) {}
+  ConstPixelView(PixelView v)
+      : pixels(v.pixels), width(v.width), height(v.height), stride(v.stride) {}
   uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<intptr_t>(y) * stride + x]; }
+  const uint32_t* Row(int32_t y) const { return pixels + static_cast<intptr_t>(y) * stride; }
 };
 
 constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
