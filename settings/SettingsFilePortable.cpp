@@ -70,7 +70,11 @@ int32_t SettingsFile::ReadIntegerKey(std::wstring_view section, std::wstring_vie
                                      int32_t defaultValue) const {
   // Whatever the file holds, or fails to hold, a read gives the rule's answer or the default.
   try {
-    std::ifstream in(fs::path(path_), std::ios::binary);
+    // Only a plain file is read: a pipe or a device standing at the path would block or never end.
+    const fs::path file(path_);
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) return defaultValue;
+    std::ifstream in(file, std::ios::binary);
     if (!in) return defaultValue;
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::optional<std::string> value = ReadIniValue(text, ToUtf8(section), ToUtf8(key));

@@ -13,6 +13,10 @@
 #include "SettingsFile.h"
 #include "SettingsTable.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace mirukiwa {
 namespace {
 
@@ -185,6 +189,12 @@ TEST_F(SettingsFileTest, ARefusedPortableWriteLeavesTheFileAsItWas) {
   SettingsFile file = File();
   EXPECT_THROW(file.WriteIntegerKey(L"UFO", L"Count", 9), Failure);
   EXPECT_EQ(Stored(), before);
+}
+
+// A pipe at the path (nothing would ever write to it) reads as no file instead of blocking.
+TEST_F(SettingsFileTest, APipeAtThePathReadsTheDefaults) {
+  ASSERT_EQ(mkfifo(FilePath().c_str(), 0600), 0);
+  EXPECT_EQ(ReadCount(), 2);
 }
 #endif
 
