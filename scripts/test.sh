@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the portable core natively, then the same unit tests
 # and the end-to-end tests of the real Mirukiwa.scr as 32-bit and 64-bit Windows programs under
-# Wine, on a virtual display.
+# Wine, on a virtual display; last a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/setup.sh
@@ -25,5 +25,32 @@ status=0
 for preset in native mingw-i686 mingw-x86_64; do
   echo "== tests: $preset"
   ctest --preset "$preset" || status=1
+done
+
+# The parsers of outside input under libFuzzer: each fuzzer replays its seeds and past findings,
+# then all search side by side for MIRUKIWA_FUZZ_SECONDS (20 by default). A new finding is left
+# in build/fuzz/findings.
+echo "== tests: fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz || status=1
+mkdir -p build/fuzz/findings
+fuzzers=(integer_rule_fuzz command_line_fuzz ini_text_fuzz)
+pids=()
+for fuzzer in "${fuzzers[@]}"; do
+  mkdir -p "build/fuzz/corpus/$fuzzer"
+  build/fuzz/tests/fuzz/$fuzzer -max_total_time="${MIRUKIWA_FUZZ_SECONDS:-20}" -max_len=20000 \
+    -artifact_prefix="build/fuzz/findings/$fuzzer-" "build/fuzz/corpus/$fuzzer" \
+    "tests/fuzz/seeds/$fuzzer" >"build/fuzz/$fuzzer.log" 2>&1 &
+  pids+=($!)
+done
+for i in "${!fuzzers[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "${fuzzers[$i]}: $(grep -o 'Done [0-9]* runs' "build/fuzz/${fuzzers[$i]}.log")"
+  else
+    echo "${fuzzers[$i]}: finding, see build/fuzz/${fuzzers[$i]}.log"
+    tail -n 20 "build/fuzz/${fuzzers[$i]}.log"
+    status=1
+  fi
 done
 exit $status

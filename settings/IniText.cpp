@@ -31,6 +31,7 @@ struct Line {
   size_t end = 0;          // the line feed, or the end of the text
   size_t contentEnd = 0;   // after the last non-blank character
   std::string_view name;   // section or key name, trimmed
+  size_t afterEquals = 0;  // key lines: just after the "="
   size_t valueStart = 0;   // key lines: where the value starts (after "=" and blanks)
   std::string_view value;  // key lines: the value, trimmed
   bool hasEquals = false;
@@ -70,7 +71,8 @@ Line ParseLine(std::string_view text, size_t begin, size_t end) {
   }
   line.hasEquals = true;
   line.name = Trim(content.substr(0, equals));
-  line.valueStart = first + equals + 1;
+  line.afterEquals = first + equals + 1;
+  line.valueStart = line.afterEquals;
   while (line.valueStart < last && IsBlank(text[line.valueStart])) ++line.valueStart;
   line.value = text.substr(line.valueStart, last - line.valueStart);
   return line;
@@ -158,8 +160,9 @@ std::string WriteIniValue(std::string_view text, std::string_view section, std::
 
   if (const std::optional<size_t> index = FindKey(lines, *range, key)) {
     // The line keeps its name and spacing and its own line ending; the old value goes.
+    // Blanks after the "=" stay only in front of a value, so that no line ends in a blank.
     const Line& line = lines[*index];
-    size_t keep = line.valueStart;
+    const size_t keep = line.hasEquals && value.empty() ? line.afterEquals : line.valueStart;
     result.append(text.substr(0, keep));
     if (!line.hasEquals) result += "=";
     result += value;

@@ -57,6 +57,7 @@ TEST(IniText, WritesInPlaceAndKeepsEverythingElse) {
       {"; saver\r\n[UFO]\r\n  count = 9 ms  \r\nA=1\r\n", "UFO", "Count", "3",
        "; saver\r\n[UFO]\r\n  count = 3\r\nA=1\r\n"},
       {"[UFO]\r\nCount\r\n", "UFO", "Count", "4", "[UFO]\r\nCount=4\r\n"},
+      {"[UFO]\r\nCount = 5\r\n", "UFO", "Count", "", "[UFO]\r\nCount =\r\n"},
       {"[UFO]\r\nCount=1\r\nCount=5\r\n", "UFO", "Count", "2", "[UFO]\r\nCount=2\r\nCount=5\r\n"},
       // A new key goes after the section's last line that is not blank.
       {"[UFO]\r\nA=1\r\n; end\r\n\r\n[Disp]\r\nSpeed=5\r\n", "UFO", "Count", "3",
