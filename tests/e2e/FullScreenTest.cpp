@@ -27,6 +27,11 @@ TEST(FullScreen, ShowsABorderlessAnimatedWindowCoveringTheScreen) {
   EXPECT_EQ(client.cx, screen.cx);
   EXPECT_EQ(client.cy, screen.cy);
   EXPECT_EQ(OtherVisibleWindows(run, {window}).size(), 0u) << "the saver shows another window";
+  ASSERT_TRUE(BringToFront(window));
+  CURSORINFO cursor{};
+  cursor.cbSize = sizeof cursor;
+  ASSERT_TRUE(GetCursorInfo(&cursor));
+  EXPECT_EQ(cursor.flags & CURSOR_SHOWING, 0u) << "the mouse cursor shows over the saver";
 
   Pump(FirstFrame);
   const Frame first = CaptureWindow(window);
@@ -47,7 +52,15 @@ TEST(FullScreen, ShowsABorderlessAnimatedWindowCoveringTheScreen) {
 }
 
 // Any key going down ends the saver at once, the system keys included.
-class KeyEndsIt : public testing::TestWithParam<std::pair<const char*, WORD>> {};
+struct KeyCase {
+  const char* name;
+  WORD key;
+};
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class KeyEndsIt : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyEndsIt, WithExitCodeZero) {
   SaverRun run;
@@ -56,7 +69,7 @@ TEST_P(KeyEndsIt, WithExitCodeZero) {
   ASSERT_TRUE(window);
   Pump(FirstFrame);
   ASSERT_TRUE(BringToFront(window));
-  const WORD key = GetParam().second;
+  const WORD key = GetParam().key;
   KeyDown(key);
   const std::optional<DWORD> exitCode = run.WaitForExit(3s);
   KeyUp(key);
@@ -66,10 +79,10 @@ TEST_P(KeyEndsIt, WithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     FullScreen, KeyEndsIt,
-    testing::Values(std::pair{"Letter", WORD('A')}, std::pair{"Space", WORD(VK_SPACE)},
-                    std::pair{"Escape", WORD(VK_ESCAPE)}, std::pair{"AltAlone", WORD(VK_MENU)},
-                    std::pair{"F10", WORD(VK_F10)}, std::pair{"ShiftAlone", WORD(VK_SHIFT)}),
-    [](const auto& info) { return std::string(info.param.first); });
+    testing::Values(KeyCase{"Letter", WORD('A')}, KeyCase{"Space", WORD(VK_SPACE)},
+                    KeyCase{"Escape", WORD(VK_ESCAPE)}, KeyCase{"AltAlone", WORD(VK_MENU)},
+                    KeyCase{"F10", WORD(VK_F10)}, KeyCase{"ShiftAlone", WORD(VK_SHIFT)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FullScreen, TabAndShiftTabDoNotEndIt) {
   SaverRun run;
@@ -176,6 +189,9 @@ struct SettingsCase {
   double minPeriod;
   double maxPeriod;
 };
+void PrintTo(const SettingsCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SettingsHonoured : public testing::TestWithParam<SettingsCase> {};
 

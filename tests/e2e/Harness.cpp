@@ -504,6 +504,69 @@ TempFolder::~TempFolder() {
   RemoveTree(path_);
 }
 
+PreviewHost::PreviewHost(RECT placement) {
+  static const ATOM windowClass = [] {
+    WNDCLASSW host{};
+    host.lpfnWndProc = DefWindowProcW;
+    host.hInstance = GetModuleHandleW(nullptr);
+    host.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    host.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    host.lpszClassName = L"MirukiwaE2EPreviewHost";
+    return RegisterClassW(&host);
+  }();
+  window_ = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(windowClass)),
+                            L"preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, placement.left,
+                            placement.top, placement.right - placement.left,
+                            placement.bottom - placement.top, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+  if (!window_) ADD_FAILURE() << "cannot create the preview host: error " << GetLastError();
+  Pump(Milliseconds(50));
+}
+
+PreviewHost::~PreviewHost() {
+  Destroy();
+}
+
+std::wstring PreviewHost::Decimal() const {
+  return std::to_wstring(reinterpret_cast<uintptr_t>(window_));
+}
+
+std::wstring PreviewHost::Hexadecimal() const {
+  wchar_t text[32];
+  swprintf(text, 32, L"0x%llX",
+           static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window_)));
+  return text;
+}
+
+void PreviewHost::Destroy() {
+  if (window_ && IsWindow(window_)) DestroyWindow(window_);
+  Pump(Milliseconds(1));
+}
+
+RECT PreviewHost::ClientOnScreen() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return client;
+}
+
+HWND PreviewHost::WaitForChildOf(const SaverRun& run, Milliseconds timeout) const {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND child : DescendantsOf(window_)) {
+          if (ProcessOf(child) == run.Pid() && GetAncestor(child, GA_PARENT) == window_ &&
+              IsWindowVisible(child)) {
+            found = child;
+            return true;
+          }
+        }
+        return !run.Running();
+      },
+      timeout);
+  return found;
+}
+
 SaverRun::SaverRun(std::wstring_view fileName)
     : exe_(folder_.Path() + L"\\" + std::wstring(fileName)) {
   const std::wstring source = ProgramUnderTest();
@@ -742,6 +805,37 @@ std::vector<HWND> OtherVisibleWindows(const SaverRun& run, const std::vector<HWN
     }
   }
   return others;
+}
+
+testing::AssertionResult SettingsFileIs(const SaverRun& run,
+                                        const std::optional<std::string>& expected) {
+  const std::optional<std::string> actual = run.ReadSettings();
+  if (actual == expected) return testing::AssertionSuccess();
+  // The files can be a megabyte long: show where they part and a little around it.
+  const auto excerpt = [](const std::optional<std::string>& bytes, size_t at) {
+    if (!bytes) return std::string("(no file)");
+    std::string part = bytes->substr(std::min(at, bytes->size()), 60);
+    std::string shown;
+    for (char ch : part) {
+      if (ch == '\r')
+        shown += "\\r";
+      else if (ch == '\n')
+        shown += "\\n";
+      else if (static_cast<unsigned char>(ch) < 0x20)
+        shown += '?';
+      else
+        shown += ch;
+    }
+    return std::to_string(bytes->size()) + " bytes, from byte " + std::to_string(at) + ": \"" +
+           shown + "\"";
+  };
+  size_t at = 0;
+  if (actual && expected) {
+    while (at < actual->size() && at < expected->size() && (*actual)[at] == (*expected)[at]) ++at;
+    at = at > 20 ? at - 20 : 0;
+  }
+  return testing::AssertionFailure() << "the settings file holds " << excerpt(actual, at)
+                                     << "; expected " << excerpt(expected, at);
 }
 
 std::string Narrow(std::wstring_view text) {

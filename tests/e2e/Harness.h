@@ -5,6 +5,7 @@
 // preview host window of this process must answer the messages its foreign child sends it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
@@ -185,6 +186,28 @@ class SaverRun {
   PROCESS_INFORMATION process_{};
 };
 
+// A window of this process standing in for the system's preview monitor: a framed top-level
+// window whose client area the preview fills.
+class PreviewHost {
+ public:
+  explicit PreviewHost(RECT placement = {200, 150, 520, 400});
+  ~PreviewHost();
+  PreviewHost(const PreviewHost&) = delete;
+  PreviewHost& operator=(const PreviewHost&) = delete;
+  HWND Handle() const { return window_; }
+  // The handle as the screen-saver host writes it on the command line: in decimal.
+  std::wstring Decimal() const;
+  std::wstring Hexadecimal() const;  // 0x...
+  void Destroy();
+  // The host's client area on the screen.
+  RECT ClientOnScreen() const;
+  // A window of the run's process directly inside the host, once it shows.
+  HWND WaitForChildOf(const SaverRun& run, Milliseconds timeout = Milliseconds(8000)) const;
+
+ private:
+  HWND window_ = nullptr;
+};
+
 // The settings dialog and its controls, found by what a user reads on them.
 inline constexpr wchar_t DialogCaption[] = L"UFOの数と表示速度の設定";
 inline constexpr wchar_t SetButtonText[] = L"設　定";
@@ -204,6 +227,11 @@ HWND FocusOf(HWND window);
 
 // The visible windows of a process other than the given ones, for "nothing else created".
 std::vector<HWND> OtherVisibleWindows(const SaverRun& run, const std::vector<HWND>& expected);
+
+// Whether the settings file holds exactly these bytes (nothing: there is no file), with a short
+// account of the difference.
+testing::AssertionResult SettingsFileIs(const SaverRun& run,
+                                        const std::optional<std::string>& expected);
 
 // Text helpers for messages of failed checks.
 std::string Narrow(std::wstring_view text);
