@@ -1,15 +1,72 @@
-// The program's entry: the full-screen saver with the mouse cursor hidden.
+// The program's entry: reads the screen-saver command line and runs one of the four modes (the
+// password request, the settings dialog, the preview inside a host window, the full-screen
+// saver). A failure that escapes a mode ends the program through the last-resort box with exit
+// code 1.
 #include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Application.h"
 #include "CommandLine.h"
+#include "Failure.h"
+#include "IntegerRule.h"
+#include "MessageBoxes.h"
+#include "MessageText.h"
 #include "SettingsFile.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "resource.h"
 
 using namespace mirukiwa;
 
 namespace {
+
+// The host window's rectangle on the screen, filled in preview mode.
+RECT PreviewRect{};
+
+// A failure that knows where it was raised: the return address of the function that raised it.
+class LocatedFailure : public Failure {
+ public:
+  LocatedFailure(std::wstring kind, std::wstring message, const void* address)
+      : Failure(std::move(kind), std::move(message)), address_(address) {}
+  const void* Address() const { return address_; }
+
+ private:
+  const void* address_;
+};
+
+std::wstring Replace(std::wstring text, std::wstring_view placeholder, std::wstring_view value) {
+  const size_t at = text.find(placeholder);
+  if (at != std::wstring::npos) text.replace(at, placeholder.size(), value);
+  return text;
+}
+
+// The preview host's handle from the second argument by the integer rule. Window handles are
+// 32-bit values, sign-extended on 64-bit systems.
+[[gnu::noinline]] HWND PreviewHandle(const std::wstring& argument) {
+  const std::optional<int32_t> value = ConvertInteger(argument);
+  if (!value) {
+    throw LocatedFailure(L"EConvertError", Replace(L"'%s' は整数ではありません", L"%s", argument),
+                         __builtin_return_address(0));
+  }
+  const HWND handle = reinterpret_cast<HWND>(static_cast<intptr_t>(*value));
+  // A child of no window cannot be created; rather than a window of its own that nothing
+  // closes, or a failed creation, the program ends here.
+  if (!handle || !IsWindow(handle)) {
+    throw LocatedFailure(L"EInvalidOperation",
+                         Replace(L"'%s' はウィンドウではありません", L"%s", argument),
+                         __builtin_return_address(0));
+  }
+  return handle;
+}
+
+void KeepOffTaskbar() {
+  const HWND window = Application().Handle();
+  SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+}
 
 // Hides the mouse cursor over all of the program's windows for its lifetime; whatever way the
 // block it guards ends, the cursor comes back.
@@ -21,9 +78,24 @@ class HiddenCursor {
   HiddenCursor& operator=(const HiddenCursor&) = delete;
 };
 
-void KeepOffTaskbar() {
-  const HWND window = Application().Handle();
-  SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+void RunPasswordRequest() {
+  ShowPlainMessage(L"ごめんなさい。\r\n\r\nパスワードには対応してないの！", Application().Title());
+}
+
+void RunSettings() {
+  Application().SetTitle(L"ミルキワ");
+  Application().CreateForm(Form2);
+  Application().Run();
+}
+
+void RunPreview(const std::wstring& hostArgument) {
+  PreviewParent = PreviewHandle(hostArgument);
+  GetWindowRect(PreviewParent, &PreviewRect);
+  Application().CreateForm(Form1);
+  Form1->SetBounds(0, 0, PreviewRect.right - PreviewRect.left,
+                   PreviewRect.bottom - PreviewRect.top);
+  Form1->CloseOnInput = false;
+  Application().Run();
 }
 
 void RunFullScreen() {
@@ -33,12 +105,55 @@ void RunFullScreen() {
   Application().Run();
 }
 
+int Start(HINSTANCE instance) {
+  Application().SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(IDI_MIRUKIWA)));
+  Application().SetTitle(DefaultApplicationTitle(RunningModulePath()));
+  const std::vector<std::wstring> words = SplitCommandLine(GetCommandLineW());
+  const StartMode mode = ModeFor(Argument(words, 1));
+  if (mode == StartMode::PasswordRequest) {
+    RunPasswordRequest();
+    return 0;
+  }
+  KeepOffTaskbar();
+  switch (mode) {
+    case StartMode::Settings: RunSettings(); break;
+    case StartMode::Preview: RunPreview(Argument(words, 2)); break;
+    default: RunFullScreen(); break;
+  }
+  return 0;
+}
+
+std::wstring Widen(const char* text) {
+  std::wstring wide;
+  for (; *text; ++text) wide += static_cast<wchar_t>(static_cast<unsigned char>(*text));
+  return wide;
+}
+
+// The last-resort box: the failure's kind, the module's file name, the failure's address
+// relative to the module's base (where it was raised when known, otherwise the entry's own),
+// and the message.
+int LastResort(const std::wstring& kind, const std::wstring& message, const void* address) {
+  const auto base = reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr));
+  const uintptr_t where = reinterpret_cast<uintptr_t>(address);
+  const std::wstring module = RunningModulePath();
+  ShowLastResortBox(
+      LastResortText(kind, FileNameOf(module), where >= base ? where - base : where, message));
+  return 1;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  Application().SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(IDI_MIRUKIWA)));
-  Application().SetTitle(DefaultApplicationTitle(RunningModulePath()));
-  KeepOffTaskbar();
-  RunFullScreen();
-  return 0;
+  const void* entry = reinterpret_cast<const void*>(&wWinMain);
+  try {
+    return Start(instance);
+  } catch (const LocatedFailure& failure) {
+    return LastResort(failure.Kind(), failure.Message(), failure.Address());
+  } catch (const Failure& failure) {
+    return LastResort(failure.Kind(), failure.Message(), entry);
+  } catch (const std::bad_alloc&) {
+    return LastResort(L"EOutOfMemory", L"メモリが足りません", entry);
+  } catch (const std::exception& exception) {
+    return LastResort(L"Exception", Widen(exception.what()), entry);
+  }
 }
