@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "SpriteSheet.h"
 
@@ -62,18 +63,72 @@ void SeedFlock(Flock& flock, RandomSource& random) {
     t.UfoDX[i] = 2 * random.Rand(16) - 15;
     t.UfoDY[i] = 2 * random.Rand(8) - 7;
   }
+  ForgetPreviousFrame(flock);
 }
+
+namespace {
+
+bool SamePicture(PixelView a, PixelView b) {
+  return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.stride == b.stride;
+}
+
+Rect Bounds(Rect a, Rect b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+void Add(FrameDamage& damage, Rect r) {
+  if (!IsEmpty(r)) damage.rects[static_cast<std::size_t>(damage.count++)] = r;
+}
+
+// Where a UFO left and where it went: one rectangle when the two overlap, as they do unless
+// the UFO jumped, two otherwise.
+FrameDamage ChangedPlaces(const ComposedFrame& before, const ComposedFrame& after) {
+  FrameDamage damage;
+  damage.whole = false;
+  const int32_t count = std::max(before.count, after.count);
+  for (int32_t k = 0; k < count; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const Rect old = k < before.count ? before.sprites[at] : Rect{};
+    const Rect now = k < after.count ? after.sprites[at] : Rect{};
+    if (!IsEmpty(old) && !IsEmpty(now) && !IsEmpty(Intersect(old, now))) {
+      Add(damage, Bounds(old, now));
+    } else {
+      Add(damage, old);
+      Add(damage, now);
+    }
+  }
+  return damage;
+}
+
+}  // namespace
 
 FrameDamage StepFrame(Flock& flock, PixelView picture, RandomSource& random,
                       const DayClock& clock) {
   const uint32_t colour = Rgb(flock.BackRed, flock.BackGreen, flock.BackBlue);
-  FillRect(picture, {0, 0, flock.FieldWidth, flock.FieldHeight}, colour);
+  const Rect field{0, 0, flock.FieldWidth, flock.FieldHeight};
+  ComposedFrame& previous = flock.previous;
+  // The picture still holds the previous frame: everywhere in the field but under its sprites
+  // it already shows this colour, so refilling those places gives the same picture as a full
+  // fill.
+  const bool incremental =
+      previous.valid && previous.colour == colour && SamePicture(previous.picture, picture) &&
+      previous.fieldWidth == flock.FieldWidth && previous.fieldHeight == flock.FieldHeight;
+  if (incremental) {
+    for (int32_t k = 0; k < previous.count; ++k) {
+      FillRect(picture, Intersect(previous.sprites[static_cast<std::size_t>(k)], field), colour);
+    }
+  } else {
+    FillRect(picture, field, colour);
+  }
   random.Seed(clock());
 
   UfoTable& t = flock.table;
   const int32_t count = FlyingCount(flock.UfoCount);
   const int32_t right = flock.FieldWidth - CellSize;
   const int32_t bottom = flock.FieldHeight - CellSize;
+  const Rect whole{0, 0, picture.width, picture.height};
+  ComposedFrame composed{true, picture, flock.FieldWidth, flock.FieldHeight, colour, count, {}};
   for (int32_t i = 1; i <= count; ++i) {
     t.UfoJitterX[i] = i * (2 * random.Rand(10) - 9);
     t.UfoJitterY[i] = i * (2 * random.Rand(4) - 3);
@@ -103,8 +158,22 @@ FrameDamage StepFrame(Flock& flock, PixelView picture, RandomSource& random,
     }
 
     DrawSprite(picture, t.UfoX[i], t.UfoY[i], t.UfoCell[i]);
+    // 64-bit so that a position near the end of the range cannot wrap the far edge.
+    const auto edge = [](int32_t from) {
+      return static_cast<int32_t>(std::min<int64_t>(int64_t{from} + CellSize, INT32_MAX));
+    };
+    composed.sprites[static_cast<std::size_t>(i - 1)] =
+        Intersect({t.UfoX[i], t.UfoY[i], edge(t.UfoX[i]), edge(t.UfoY[i])}, whole);
   }
-  return {};
+
+  FrameDamage damage;
+  if (incremental) damage = ChangedPlaces(previous, composed);
+  previous = composed;
+  return damage;
+}
+
+void ForgetPreviousFrame(Flock& flock) {
+  flock.previous.valid = false;
 }
 
 void DrawSprite(PixelView picture, int32_t x, int32_t y, int32_t cell) {

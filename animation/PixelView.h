@@ -55,4 +55,18 @@ void FillRect(PixelView picture, Rect area, uint32_t colour);
 void CopyAnd(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
 void CopyOr(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
 
+// Enlarges `source` by a whole factor into `destination`, each source pixel becoming a factor x
+// factor block, as far as the destination reaches; the rest of the destination is left alone.
+// A factor below 1 does nothing. The two must not overlap.
+void ScaleNearest(ConstPixelView source, PixelView destination, int32_t factor);
+
+// The part the two rectangles share; empty (left >= right or top >= bottom) when none.
+constexpr Rect Intersect(Rect a, Rect b) {
+  return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+          a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+constexpr bool IsEmpty(Rect r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
+
 }  // namespace mirukiwa
