@@ -624,12 +624,25 @@ bool SaverRun::StartWithCommandLine(std::wstring commandLine) {
     ADD_FAILURE() << "a SaverRun starts its program once";
     return false;
   }
+  // The program gets the null device for its standard handles rather than this one's: a Wine
+  // process that is still winding down would otherwise hold the test runner's output open.
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const HANDLE null =
+      CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  if (null != INVALID_HANDLE_VALUE) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = null;
+  }
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
-  if (!CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                      workingFolder_.Path().c_str(), &startup, &process_)) {
+  const BOOL started =
+      CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, null != INVALID_HANDLE_VALUE,
+                     CREATE_SUSPENDED, nullptr, workingFolder_.Path().c_str(), &startup, &process_);
+  if (null != INVALID_HANDLE_VALUE) CloseHandle(null);
+  if (!started) {
     ADD_FAILURE() << "cannot start " << Narrow(exe_) << ": error " << GetLastError();
     process_ = {};
     return false;
