@@ -56,4 +56,11 @@ for i in "${!fuzzers[@]}"; do
     status=1
   fi
 done
+
+# The release: built twice to prove it reproducible, and its setup program installed, run and
+# uninstalled on 64-bit and 32-bit Windows under Wine, each in a throwaway prefix of its own.
+echo "== tests: release"
+scripts/release.sh || status=1
+tests/install/reproducible.sh || status=1
+tests/install/installer.sh || status=1
 exit $status
