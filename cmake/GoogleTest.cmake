@@ -13,11 +13,19 @@ else()
 endif()
 include(GoogleTest)
 
-# mirukiwa_add_test(NAME source... LIBS lib...): one GoogleTest program, its tests listed
-# before the run (discovery at build time cannot run a Windows program).
+# mirukiwa_add_test(NAME SOURCES source... LIBS lib...): one GoogleTest program.
+# Natively each test case is its own ctest entry, listed before the run. A Windows test program
+# is one entry that runs all its cases in one Wine process (a process start costs far more than
+# most cases), and such programs take turns: several of them open windows, and windows of two
+# programs on one display would take each other's focus and input.
 function(mirukiwa_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
