@@ -278,7 +278,10 @@ MessageBoxView ReadMessageBox(HWND box) {
       view.buttons.push_back(TextOf(child));
     } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
       if ((style & SS_TYPEMASK) == SS_ICON) {
-        view.icon = true;
+        // The system keeps the icon's place in a box without an icon, empty.
+        DWORD_PTR icon = 0;
+        SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon);
+        if (icon) view.icon = true;
       } else {
         const std::wstring text = TextOf(child);
         if (!text.empty()) view.text += text;
@@ -504,10 +507,21 @@ TempFolder::~TempFolder() {
   RemoveTree(path_);
 }
 
+namespace {
+
+// The host is a plain framed window, except that Alt and F10 do not put it into menu mode: the
+// keys meant for the preview must not start a modal loop in this thread.
+LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) return 0;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
 PreviewHost::PreviewHost(RECT placement) {
   static const ATOM windowClass = [] {
     WNDCLASSW host{};
-    host.lpfnWndProc = DefWindowProcW;
+    host.lpfnWndProc = PreviewHostProc;
     host.hInstance = GetModuleHandleW(nullptr);
     host.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
     host.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -565,6 +579,38 @@ HWND PreviewHost::WaitForChildOf(const SaverRun& run, Milliseconds timeout) cons
       },
       timeout);
   return found;
+}
+
+bool ForeignChildWindowsShow() {
+  static const bool shown = [] {
+    PreviewHost host;
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(self) + L"\" --e2e-paint-child=" + host.Decimal();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &child)) {
+      return false;
+    }
+    bool painted = false;
+    WaitUntil(
+        [&] {
+          const Frame frame = CaptureScreen(host.ClientOnScreen());
+          painted =
+              !frame.pixels.empty() && frame.At(frame.width / 2, frame.height / 2) == ProbeColour;
+          return painted || WaitForSingleObject(child.hProcess, 0) == WAIT_OBJECT_0;
+        },
+        Milliseconds(3000));
+    host.Destroy();
+    if (WaitForSingleObject(child.hProcess, 2000) != WAIT_OBJECT_0)
+      TerminateProcess(child.hProcess, 1);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return painted;
+  }();
+  return shown;
 }
 
 SaverRun::SaverRun(std::wstring_view fileName)

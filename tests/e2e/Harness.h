@@ -208,6 +208,12 @@ class PreviewHost {
   HWND window_ = nullptr;
 };
 
+// Whether this system shows on the screen what a child window of another process draws into
+// its host. Wine does not (the child's drawing never reaches the host's surface); Windows does.
+// Found out once with a child of this test program's own that paints ProbeColour.
+inline constexpr uint32_t ProbeColour = 0xFF00FF;
+bool ForeignChildWindowsShow();
+
 // The settings dialog and its controls, found by what a user reads on them.
 inline constexpr wchar_t DialogCaption[] = L"UFOの数と表示速度の設定";
 inline constexpr wchar_t SetButtonText[] = L"設　定";

@@ -51,6 +51,8 @@ TEST_P(PasswordRequest, ShowsTheMessageAndNothingElse) {
         << Narrow(ClassOf(window)) << " " << Narrow(TextOf(window));
   }
 
+  // The message takes the keyboard as it opens.
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }, 1s));
   ASSERT_TRUE(BringToFront(box));
   PressKey(c.dismissKey);
   const std::optional<DWORD> exitCode = run.WaitForExit(3s);
