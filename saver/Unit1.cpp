@@ -1,8 +1,12 @@
 // The saver window: its stored form, its creation, the frame tick and the input rules.
 #include "Unit1.h"
 
+#include <cstring>
+#include <vector>
+
 #include "Application.h"
 #include "Failure.h"
+#include "ScreenGeometry.h"
 #include "SettingsFile.h"
 #include "SettingsTable.h"
 
@@ -13,7 +17,29 @@ RandomSource Random;
 int32_t FrameInterval = 200;
 HBITMAP FrameTemplate = nullptr;
 HWND PreviewParent = nullptr;
+int32_t PixelScale = 1;
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// The display-state power setting: 0 off, 1 on, 2 dimmed.
+constexpr GUID ConsoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+constexpr LPARAM MonitorOff = 2;
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM monitors) {
+  reinterpret_cast<std::vector<Rect>*>(monitors)->push_back(
+      {area->left, area->top, area->right, area->bottom});
+  return TRUE;
+}
+
+std::vector<Rect> Monitors() {
+  std::vector<Rect> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+}  // namespace
 
 TForm1::TForm1() : Form(L"TForm1") {
   // The stored form. Its border style is the default (sizeable) until FormCreate changes it;
@@ -48,6 +74,14 @@ void TForm1::FormCreate() {
   CloseOnInput = true;
   SetBorderStyle(BorderStyle::None);
   SetWindowState(WindowState::Maximized);
+  // A maximised window covers one monitor; with several, the window spans them all.
+  if (!PreviewParent) {
+    if (const std::optional<Rect> span = SpanningRect(Monitors())) {
+      SetWindowState(WindowState::Normal);
+      SetPosition(FormPosition::Designed);
+      SetBounds(span->left, span->top, span->right - span->left, span->bottom - span->top);
+    }
+  }
   {
     const SettingsFile settings;
     TheFlock.UfoCount =
@@ -59,9 +93,15 @@ void TForm1::FormCreate() {
   TheFlock.BackGreen = 0;
   TheFlock.BackBlue = 0;
   // Reading the client size creates the window, maximised from the start: the field is the
-  // whole screen, or the host's client area in preview mode. It is never revised.
-  TheFlock.FieldWidth = ClientWidth();
-  TheFlock.FieldHeight = ClientHeight();
+  // whole screen, or the host's client area in preview mode, in logical pixels. It is never
+  // revised.
+  const int clientWidth = ClientWidth();
+  const int clientHeight = ClientHeight();
+  PixelScale = IntegerScale(Dpi());
+  TheFlock.FieldWidth = clientWidth / PixelScale;
+  TheFlock.FieldHeight = clientHeight / PixelScale;
+  displayNotification_ =
+      RegisterPowerSettingNotification(Handle(), &ConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
   Random.Seed(MillisecondsSinceMidnightUtc());
 
   const HDC screen = GetDC(nullptr);
@@ -84,6 +124,7 @@ void TForm1::StartFlock() {
     DeleteDC(canvas);
   }
   Image1.SetBounds(0, 0, size.bmWidth, size.bmHeight);
+  Image1.SetScale(PixelScale);
   // Image1 keeps its own copy, the frame picture; the template is never drawn into again.
   Image1.AssignPicture(FrameTemplate);
   SeedFlock(TheFlock, Random);
@@ -93,8 +134,9 @@ void TForm1::StartFlock() {
 void TForm1::Timer1Timer() {
   // A negative setting becomes a very long period (the system clamps it).
   Timer1.SetInterval(static_cast<uint32_t>(FrameInterval));
-  // Without a frame picture (FormCreate failed) there is nothing to draw into.
-  if (!Image1.HasPicture()) return;
+  // Without a frame picture (FormCreate failed) there is nothing to draw into; a sleeping
+  // display is not kept busy.
+  if (!Image1.HasPicture() || DisplayAsleep) return;
   const FrameDamage damage =
       StepFrame(TheFlock, Image1.Pixels(), Random, MillisecondsSinceMidnightUtc);
   if (damage.whole) {
@@ -128,10 +170,16 @@ void TForm1::Image1MouseMove(int x, int y) {
 LRESULT TForm1::WMSysCommand(WPARAM command, LPARAM lParam) {
   // The system's request to start a screen saver: no second saver while this one runs.
   if ((command & 0xFFF0) == SC_SCREENSAVE) return 0;
+  // Someone asks for the monitor to be switched off (or on again); the default handling does it.
+  if ((command & 0xFFF0) == SC_MONITORPOWER) DisplayAsleep = lParam == MonitorOff;
   return Form::SysCommand(command, lParam);
 }
 
 void TForm1::FormDestroy() {
+  if (displayNotification_) {
+    UnregisterPowerSettingNotification(displayNotification_);
+    displayNotification_ = nullptr;
+  }
   if (FrameTemplate) {
     DeleteObject(FrameTemplate);
     FrameTemplate = nullptr;
@@ -178,6 +226,24 @@ void TForm1::MouseMove(int x, int y, WPARAM) {
 
 LRESULT TForm1::SysCommand(WPARAM command, LPARAM lParam) {
   return WMSysCommand(command, lParam);
+}
+
+LRESULT TForm1::OtherMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_POWERBROADCAST) return PowerBroadcast(wParam, lParam);
+  return Form::OtherMessage(message, wParam, lParam);
+}
+
+LRESULT TForm1::PowerBroadcast(WPARAM event, LPARAM data) {
+  if (event == PBT_POWERSETTINGCHANGE && data) {
+    const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(data);
+    if (IsEqualGUID(setting->PowerSetting, ConsoleDisplayState) &&
+        setting->DataLength >= sizeof(DWORD)) {
+      DWORD state = 0;
+      memcpy(&state, setting->Data, sizeof state);
+      DisplayAsleep = state == 0;
+    }
+  }
+  return TRUE;
 }
 
 void TForm1::WindowDestroyed() {

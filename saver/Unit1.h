@@ -26,6 +26,9 @@ extern HBITMAP FrameTemplate;
 // The preview host's window, 0 outside preview mode; set by start-up before the saver window
 // is created.
 extern HWND PreviewParent;
+// Screen pixels per frame pixel (the screen's whole-number scale): the flock flies in logical
+// pixels, so the UFOs keep their size and their crisp edges on a scaled screen.
+extern int32_t PixelScale;
 
 class TForm1 : public Form {
  public:
@@ -40,6 +43,8 @@ class TForm1 : public Form {
   POINT MouseOrigin{-1, -1};
   // Whether a key press or a mouse movement closes the window.
   bool CloseOnInput = true;
+  // While the system reports the display off, no frame is composed or presented.
+  bool DisplayAsleep = false;
 
   void FormCreate();
   void StartFlock();
@@ -59,9 +64,13 @@ class TForm1 : public Form {
   void MouseMove(int x, int y, WPARAM keys) override;
   LRESULT SysCommand(WPARAM command, LPARAM lParam) override;
   void WindowDestroyed() override;
+  LRESULT OtherMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void MouseRule(int x, int y);
+  LRESULT PowerBroadcast(WPARAM event, LPARAM data);
+
+  HPOWERNOTIFY displayNotification_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -70,8 +70,15 @@ void Image::SetBounds(int left, int top, int width, int height) {
   Changed();
 }
 
+void Image::SetScale(int scale) {
+  Changed();
+  scale_ = scale < 1 ? 1 : scale;
+  Changed();
+}
+
 bool Image::Contains(int x, int y) const {
-  return x >= left_ && x < left_ + width_ && y >= top_ && y < top_ + height_;
+  const RECT bounds = Bounds();
+  return x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom;
 }
 
 void Image::Changed(const Rect* rects, int count) {
@@ -80,8 +87,8 @@ void Image::Changed(const Rect* rects, int count) {
   if (!owner_.HandleAllocated()) return;
   const HWND window = owner_.Handle();
   for (int i = 0; i < count; ++i) {
-    const RECT area{left_ + rects[i].left, top_ + rects[i].top, left_ + rects[i].right,
-                    top_ + rects[i].bottom};
+    const RECT area{left_ + rects[i].left * scale_, top_ + rects[i].top * scale_,
+                    left_ + rects[i].right * scale_, top_ + rects[i].bottom * scale_};
     if (area.right > area.left && area.bottom > area.top) InvalidateRect(window, &area, FALSE);
   }
 }
@@ -96,7 +103,16 @@ void Image::Paint(HDC dc) const {
   const HDC memory = CreateCompatibleDC(dc);
   if (!memory) return;
   const HGDIOBJ old = SelectObject(memory, picture_);
-  BitBlt(dc, left_, top_, width_, height_, memory, 0, 0, SRCCOPY);
+  if (scale_ == 1) {
+    BitBlt(dc, left_, top_, width_, height_, memory, 0, 0, SRCCOPY);
+  } else {
+    // COLORONCOLOR drops and repeats pixels without blending: at a whole factor each picture
+    // pixel becomes an exact block.
+    const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, left_, top_, width_ * scale_, height_ * scale_, memory, 0, 0, width_, height_,
+               SRCCOPY);
+    SetStretchBltMode(dc, oldMode);
+  }
   SelectObject(memory, old);
   DeleteDC(memory);
 }

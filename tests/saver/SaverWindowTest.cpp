@@ -3,6 +3,8 @@
 // frame tick and its painting, a failed creation, and the end of a preview whose host goes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Application.h"
@@ -65,8 +67,9 @@ TEST_F(SaverWindow, FullScreenIsABorderlessMaximisedPopupOwnedByTheApplicationWi
             static_cast<DWORD>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MAXIMIZE));
   EXPECT_TRUE(ExStyle() & WS_EX_CONTROLPARENT);
   EXPECT_EQ(GetWindow(Window(), GW_OWNER), Application().Handle());
-  EXPECT_EQ(TheFlock.FieldWidth, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(TheFlock.FieldHeight, GetSystemMetrics(SM_CYSCREEN));
+  // In logical pixels: the screen divided by its whole-number scale (1 at 96 dpi).
+  EXPECT_EQ(TheFlock.FieldWidth, GetSystemMetrics(SM_CXSCREEN) / PixelScale);
+  EXPECT_EQ(TheFlock.FieldHeight, GetSystemMetrics(SM_CYSCREEN) / PixelScale);
   EXPECT_EQ(Form1->Image1.Pixels().width, TheFlock.FieldWidth);
   EXPECT_EQ(Form1->Image1.Pixels().height, TheFlock.FieldHeight);
   Form1->Show();
@@ -209,6 +212,58 @@ TEST_F(SaverWindow, ATickSetsTheIntervalDrawsAndPaintsTheFrame) {
   Form1->Timer1Timer();
   EXPECT_EQ(Form1->Timer1.Interval(), 4294967295u);
   FrameInterval = 200;
+}
+
+// A copy of the frame picture, to see whether a tick drew.
+std::vector<uint32_t> Snapshot(const PixelView& picture) {
+  std::vector<uint32_t> copy;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) copy.push_back(picture.At(x, y));
+  return copy;
+}
+
+TEST_F(SaverWindow, WhileTheDisplaySleepsNoFrameIsComposedOrPresented) {
+  CreatePreview();
+  Form1->Show();
+  const PixelView picture = Form1->Image1.Pixels();
+  const auto displayState = [&](DWORD state) {
+    struct {
+      POWERBROADCAST_SETTING setting;
+      DWORD value;
+    } message{};
+    message.setting.PowerSetting = {
+        0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+    message.setting.DataLength = sizeof(DWORD);
+    memcpy(message.setting.Data, &state, sizeof state);
+    EXPECT_TRUE(SendMessageW(Window(), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                             reinterpret_cast<LPARAM>(&message.setting)));
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> report;
+    bool drawing;
+  };
+  const Step steps[] = {
+      {"monitor power off", [&] { SendMessageW(Window(), WM_SYSCOMMAND, SC_MONITORPOWER, 2); },
+       false},
+      {"monitor power on", [&] { SendMessageW(Window(), WM_SYSCOMMAND, SC_MONITORPOWER, -1); },
+       true},
+      {"display state off", [&] { displayState(0); }, false},
+      {"display state dimmed", [&] { displayState(2); }, true},
+      {"display state off again", [&] { displayState(0); }, false},
+      {"display state on", [&] { displayState(1); }, true},
+  };
+  for (const Step& step : steps) {
+    step.report();
+    ValidateRect(Window(), nullptr);
+    const std::vector<uint32_t> before = Snapshot(picture);
+    Form1->Timer1Timer();
+    RECT update{};
+    EXPECT_EQ(Snapshot(picture) != before, step.drawing) << step.name;
+    EXPECT_EQ(GetUpdateRect(Window(), &update, FALSE) != 0, step.drawing) << step.name;
+    // The period is kept either way.
+    EXPECT_EQ(Form1->Timer1.Interval(), 200u) << step.name;
+  }
 }
 
 TEST_F(SaverWindow, AFailedCreationIsReportedAndTheTickThenDoesNothing) {

@@ -1,0 +1,22 @@
+// Where the full-screen saver goes and at what scale it draws: the rectangle that spans every
+// monitor, and the whole-number scale of a screen's dots per inch. Portable: no Windows header.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "PixelView.h"
+
+namespace mirukiwa {
+
+// The rectangle spanning all monitors (the virtual screen, negative coordinates included) when
+// no single monitor covers it; nothing when one does (a single or mirrored monitor), where the
+// maximised window covers everything already.
+std::optional<Rect> SpanningRect(const std::vector<Rect>& monitors);
+
+// round(dpi / 96), at least 1: each logical pixel of the frame becomes a block this wide on
+// the screen.
+int32_t IntegerScale(uint32_t dpi);
+
+}  // namespace mirukiwa

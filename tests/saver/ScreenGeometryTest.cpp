@@ -1,0 +1,50 @@
+// The span of the monitors and the integer scale, from tables of layouts and resolutions.
+#include <gtest/gtest.h>
+
+#include "ScreenGeometry.h"
+
+namespace mirukiwa {
+namespace {
+
+struct LayoutCase {
+  const char* name;
+  std::vector<Rect> monitors;
+  std::optional<Rect> span;
+};
+
+TEST(ScreenGeometry, SpanningRect) {
+  const LayoutCase cases[] = {
+      {"no monitor", {}, std::nullopt},
+      {"one monitor", {{0, 0, 1920, 1080}}, std::nullopt},
+      {"mirrored", {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, std::nullopt},
+      {"a smaller monitor inside the primary's area",
+       {{0, 0, 1920, 1080}, {0, 0, 1280, 720}},
+       std::nullopt},
+      {"side by side", {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}, Rect{0, 0, 3840, 1080}},
+      {"second on the left, negative coordinates",
+       {{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}},
+       Rect{-1280, 0, 1920, 1080}},
+      {"stacked above", {{0, 0, 1920, 1080}, {0, -1200, 1920, 0}}, Rect{0, -1200, 1920, 1080}},
+      {"different heights, offset",
+       {{0, 0, 2560, 1440}, {2560, 360, 4480, 1440}},
+       Rect{0, 0, 4480, 1440}},
+      {"three in an L",
+       {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}, {0, 1080, 1920, 2160}},
+       Rect{0, 0, 3840, 2160}},
+      {"an empty monitor is ignored", {{0, 0, 1920, 1080}, {5000, 5000, 5000, 5000}}, std::nullopt},
+  };
+  for (const LayoutCase& c : cases) {
+    EXPECT_EQ(SpanningRect(c.monitors), c.span) << c.name;
+  }
+}
+
+TEST(ScreenGeometry, IntegerScale) {
+  const std::pair<uint32_t, int32_t> cases[] = {
+      {0, 1},   {72, 1},  {96, 1},  {120, 1}, {143, 1}, {144, 2},
+      {168, 2}, {192, 2}, {239, 2}, {240, 3}, {288, 3}, {384, 4},
+  };
+  for (const auto& [dpi, scale] : cases) EXPECT_EQ(IntegerScale(dpi), scale) << dpi;
+}
+
+}  // namespace
+}  // namespace mirukiwa
