@@ -43,6 +43,10 @@ VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "LegalCopyright" ""
 
+; The saver's own icon, so that the download looks like what it installs. (makensis reads
+; paths relative to the folder of this script.)
+!define MUI_ICON "../main/Mirukiwa.ico"
+!define MUI_UNICON "../main/Mirukiwa.ico"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_WELCOME
