@@ -1,14 +1,16 @@
-// What presenting a frame costs on Windows: a seeded flock of ten UFOs composed into the saver's
-// own frame picture (the image component's DIB section) and shown in a borderless maximised
-// window, once invalidating the whole window every frame and once only the rectangles the frame
-// step reports as changed. Every frame is invalidated, painted through WM_PAINT by UpdateWindow,
-// and the message queue is drained, as the saver's message loop does between two ticks. Both
-// ways see exactly the same frames; a third pass composes without presenting, the part that is
-// not presentation at all. Prints the process CPU time (user + kernel) and the wall time per
-// frame of each way and their ratio. The system's compositor or X server works on its own
-// account: its share is not in these figures.
+// What presenting a frame costs on Windows: a seeded flock (ten UFOs unless told otherwise)
+// composed into the saver's own frame picture (the image component's DIB section) and shown in
+// a borderless maximised window, once invalidating the whole window every frame and once only
+// the rectangles the frame step reports as changed. Every frame is invalidated, painted through
+// WM_PAINT by UpdateWindow, and the message queue is drained, as the saver's message loop does
+// between two ticks. Both ways see exactly the same frames; a third pass composes without
+// presenting, the part that is not presentation at all. Prints the process CPU time (user +
+// kernel) and the wall time per frame of each way and their ratio. The system's compositor or
+// X server works on its own account: its share is not in these figures.
 //
-//   present_bench [frames] [compose|whole|rects ...]     (default: 600 frames, all three ways)
+//   present_bench [frames] [ufos=N] [compose|whole|rects ...]
+//
+// Default: 600 frames, 10 UFOs, all three ways.
 //
 // Exit code 1 when the window does not finally show the last composed frame.
 #include <windows.h>
@@ -19,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
 #include "Failure.h"
 #include "Flock.h"
 #include "Form.h"
@@ -54,7 +55,8 @@ class BenchWindow : public Form {
 
   Image Image1{*this};
   int paints = 0;
-  // Sum of the paint rectangles' areas: the bounds of what each paint touched.
+  // Sum of the paint rectangles' areas: the bounds of what each paint touched, which is what
+  // a system that copies the bounding box of a window's changes to the screen copies.
   double paintedPixels = 0;
 
   void Paint(HDC dc, const RECT& area) override {
@@ -201,7 +203,7 @@ Result Run(BenchWindow& window, const Flock& seeded, Way way, int frames) {
   return result;
 }
 
-int Bench(int frames, const std::vector<Way>& ways) {
+int Bench(int frames, int ufos, const std::vector<Way>& ways) {
   BenchWindow window;
   const HWND handle = window.Handle();
   const int width = window.ClientWidth();
@@ -221,7 +223,7 @@ int Bench(int frames, const std::vector<Way>& ways) {
   Flock seeded;
   seeded.FieldWidth = width;
   seeded.FieldHeight = height;
-  seeded.UfoCount = MaxUfos;
+  seeded.UfoCount = ufos;
   RandomSource random(20240601);
   SeedFlock(seeded, random);
 
@@ -258,6 +260,13 @@ int Bench(int frames, const std::vector<Way>& ways) {
     const double r = rects->user + rects->kernel;
     std::printf("rects / whole: cpu %.3f, wall %.3f\n", w > 0 ? r / w : 0,
                 whole->wall > 0 ? rects->wall / whole->wall : 0);
+    // The rectangles way presents the frames after a colour change whole as well; taking
+    // those out at the whole way's cost leaves what a frame without a colour change costs.
+    const int calm = frames - rects->wholeFrames;
+    if (calm > 0) {
+      std::printf("rects, a frame without a colour change: about %.3f ms cpu\n",
+                  1e3 * (r - w * rects->wholeFrames / frames) / calm);
+    }
     if (compose) {
       const double c = compose->user + compose->kernel;
       std::printf("presenting alone (minus composing): rects / whole cpu %.3f\n",
@@ -274,6 +283,7 @@ int Bench(int frames, const std::vector<Way>& ways) {
 
 int main(int argc, char** argv) {
   int frames = 600;
+  int ufos = MaxUfos;
   std::vector<Way> ways;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -283,16 +293,18 @@ int main(int argc, char** argv) {
       ways.push_back(Way::Whole);
     } else if (arg == "rects") {
       ways.push_back(Way::Rects);
+    } else if (arg.rfind("ufos=", 0) == 0) {
+      ufos = std::atoi(arg.c_str() + 5);
     } else if (const int n = std::atoi(arg.c_str()); n > 0) {
       frames = n;
     } else {
-      std::fprintf(stderr, "usage: present_bench [frames] [compose|whole|rects ...]\n");
+      std::fprintf(stderr, "usage: present_bench [frames] [ufos=N] [compose|whole|rects ...]\n");
       return 2;
     }
   }
   if (ways.empty()) ways = {Way::Compose, Way::Whole, Way::Rects};
   try {
-    return Bench(frames, ways);
+    return Bench(frames, ufos, ways);
   } catch (const Failure& failure) {
     std::fprintf(stderr, "present_bench: %ls\n", failure.Message().c_str());
     return 1;

@@ -4,13 +4,17 @@
 # default settings (no settings file beside it) and reports over the run: the CPU time (user +
 # system) of the saver's process, of the wine server, of the prefix's other Wine processes and
 # of the X server, the saver's share of one core, its peak working set (VmHWM) and the size of
-# each .scr. Then runs present_bench, 32-bit and 64-bit: presenting whole frames against
-# presenting only the changed rectangles.
+# each .scr (of the release builds too, where they have been built). Wine's own services keep
+# the wine server busy with no program running, so that is measured first, to set the runs
+# against. Then runs present_bench, 32-bit and 64-bit, with ten UFOs and with two: presenting
+# whole frames against presenting only the changed rectangles.
 # Goals: the saver's CPU share well under 1 % of one core; each .scr at most 150 KB.
 #
 # Environment: MIRUKIWA_MEASURE_SECONDS (60), MIRUKIWA_MEASURE_BITS ("32 64": which savers to
-# run), MIRUKIWA_BENCH_FRAMES (600), MIRUKIWA_BUILD_PREFIX (build/: the build folders are
-# <prefix><preset>), WINEPREFIX (build/wineprefix).
+# run), MIRUKIWA_MEASURE_SETTINGS ("count interval", e.g. "10 50" for the most the dialog
+# allows; unset: the default settings), MIRUKIWA_BENCH_FRAMES (600; 0: no present_bench),
+# MIRUKIWA_BUILD_PREFIX (build/: the build folders are <prefix><preset>), WINEPREFIX
+# (build/wineprefix).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${MIRUKIWA_MEASURE_SECONDS:-60}
@@ -32,10 +36,11 @@ done
 
 # The sizes first: they need no display.
 echo "== Size of each .scr (goal: at most 150 KB = 153600 bytes)"
-for scr in "$build_prefix"mingw-i686/Mirukiwa.scr "$build_prefix"mingw-x86_64/Mirukiwa.scr \
-  build/release-i686/Mirukiwa.scr build/release-x86_64/Mirukiwa.scr \
-  build/release/32bit/Mirukiwa.scr build/release/64bit/Mirukiwa.scr; do
-  [ -f "$scr" ] || continue
+listed=" "
+for scr in "$build_prefix"{mingw-i686,mingw-x86_64,release-i686,release-x86_64}/Mirukiwa.scr \
+  build/{release-i686,release-x86_64,release/32bit,release/64bit}/Mirukiwa.scr; do
+  [ -f "$scr" ] && [[ $listed != *" $scr "* ]] || continue
+  listed+="$scr "
   size=$(stat -c %s "$scr")
   verdict=$([ "$size" -le 153600 ] && echo ok || echo OVER)
   printf '  %8d bytes %7.1f KB  %-4s %s\n' "$size" "$(awk -v s="$size" 'BEGIN { print s / 1024 }')" \
@@ -77,22 +82,68 @@ snapshot() {
 }
 ms() { awk -v t="$1" -v hz="$hz" 'BEGIN { printf "%.0f", 1000 * t / hz }'; }
 
+# measure SECONDS [SAVER-PID]: sleeps, and leaves the CPU ticks spent meanwhile in saver_ticks,
+# server_ticks (the wine server), other_ticks (the prefix's other processes) and x_ticks (the
+# X server), and the time it took in wall (seconds).
+measure() {
+  local before after x0 t0 pid now was delta
+  before=$(snapshot)
+  x0=$(ticks "$xvfb")
+  t0=$(date +%s.%N)
+  sleep "$1"
+  after=$(snapshot)
+  x_ticks=$(($(ticks "$xvfb") - x0))
+  wall=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
+  saver_ticks=0 server_ticks=0 other_ticks=0
+  while read -r pid now; do
+    was=$(awk -v p="$pid" '$1 == p {print $2}' <<<"$before")
+    delta=$((now - ${was:-0}))
+    if [ "$pid" = "${2:-}" ]; then
+      saver_ticks=$delta
+    elif is_wineserver "$pid"; then
+      server_ticks=$((server_ticks + delta))
+    else
+      other_ticks=$((other_ticks + delta))
+    fi
+  done <<<"$after"
+}
+# Share of one core, in per cent, of $1 ticks over the last measured time.
+share() { awk -v t="$1" -v hz="$hz" -v w="$wall" 'BEGIN { printf "%.3f", 100 * t / hz / w }'; }
+line() { printf '  %-40s %6s ms CPU  %6s %% of one core\n' "$1" "$(ms "$2")" "$(share "$2")"; }
+
 # One wine server for the whole measurement, and the prefix's services up before the clock
 # starts, so neither their start nor their end falls into a measured run.
 /usr/bin/wineserver -p 2>/dev/null || true
 /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 || true
 trap '/usr/bin/wineserver -k 2>/dev/null || true; mirukiwa_stop_display' EXIT
+sleep 2
+
+# What the prefix costs with no program of ours running: Wine's services keep the wine server
+# busy on their own. The saver's runs are set against it.
+idle_seconds=$((seconds < 30 ? seconds : 30))
+echo
+echo "== Wine alone, no saver, ${idle_seconds} s"
+measure "$idle_seconds"
+line "wine server" "$server_ticks"
+line "other Wine processes" "$other_ticks"
+line "X server (Xvfb)" "$x_ticks"
+idle_rate=$(awk -v t=$((server_ticks + other_ticks + x_ticks)) -v w="$wall" 'BEGIN { print t / w }')
 
 run=${build_prefix}measure-run
 mkdir -p "$run"
 for bits in $bits_list; do
   preset=$(preset_of "$bits")
-  # Default settings: a copy of the saver alone in its folder, no settings file beside it.
+  # A copy of the saver alone in its folder: no settings file beside it means the defaults.
   rm -f "$run"/*
   cp "$build_prefix$preset/Mirukiwa.scr" "$run/Mirukiwa.scr"
+  settings="default settings"
+  if [ -n "${MIRUKIWA_MEASURE_SETTINGS:-}" ]; then
+    read -r count interval <<<"$MIRUKIWA_MEASURE_SETTINGS"
+    printf '[UFO]\r\nCount=%d\r\n[Disp]\r\nSpeed=%d\r\n' "$count" "$interval" >"$run/Mirukiwa.ini"
+    settings="$count UFOs every $interval ms"
+  fi
   echo
-  echo "== $bits-bit Mirukiwa.scr /s, 1920 x 1080, default settings, ${seconds} s"
-  start=$(date +%s.%N)
+  echo "== $bits-bit Mirukiwa.scr /s, 1920 x 1080, $settings, ${seconds} s"
   # Wine starts a .scr through its start program, which waits for the saver's own process.
   /usr/lib/wine/wine "$run/Mirukiwa.scr" /s &
   launcher=$!
@@ -103,13 +154,7 @@ for bits in $bits_list; do
     exit 1
   fi
   startup=$(ticks "$saver")
-  before=$(snapshot)
-  x0=$(ticks "$xvfb")
-  t0=$(date +%s.%N)
-  sleep "$seconds"
-  after=$(snapshot)
-  x1=$(ticks "$xvfb")
-  t1=$(date +%s.%N)
+  measure "$seconds" "$saver"
   hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$saver/status")
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$saver/status")
   # Still animating at the end: two screenshots a second apart differ.
@@ -118,33 +163,19 @@ for bits in $bits_list; do
   import -window root "$run/b.png"
   changed=$(compare -metric AE "$run/a.png" "$run/b.png" null: 2>&1 || true)
 
-  saver_ticks=0 server_ticks=0 other_ticks=0
-  while read -r pid now; do
-    was=$(awk -v p="$pid" '$1 == p {print $2}' <<<"$before")
-    delta=$((now - ${was:-0}))
-    if [ "$pid" = "$saver" ]; then
-      saver_ticks=$delta
-    elif is_wineserver "$pid"; then
-      server_ticks=$((server_ticks + delta))
-    else
-      other_ticks=$((other_ticks + delta))
-    fi
-  done <<<"$after"
-  wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
-  share() { awk -v t="$1" -v hz="$hz" -v w="$wall" 'BEGIN { printf "%.3f", 100 * t / hz / w }'; }
-  printf '  measured over %.1f s (after %d s of start-up, which took %s ms of CPU)\n' \
-    "$wall" 5 "$(ms "$startup")"
-  printf '  %-28s %7s ms CPU  %7s %% of one core\n' \
-    "saver process" "$(ms "$saver_ticks")" "$(share "$saver_ticks")" \
-    "wine server" "$(ms "$server_ticks")" "$(share "$server_ticks")" \
-    "other Wine processes" "$(ms "$other_ticks")" "$(share "$other_ticks")" \
-    "X server (Xvfb)" "$(ms $((x1 - x0)))" "$(share $((x1 - x0)))"
-  total=$((saver_ticks + server_ticks + other_ticks + x1 - x0))
-  printf '  %-28s %7s ms CPU  %7s %% of one core\n' "all together" "$(ms "$total")" \
-    "$(share "$total")"
+  printf '  measured over %.1f s, after 5 s of start-up that took %s ms of CPU\n' "$wall" \
+    "$(ms "$startup")"
+  line "saver process" "$saver_ticks"
+  line "wine server" "$server_ticks"
+  line "other Wine processes" "$other_ticks"
+  line "X server (Xvfb)" "$x_ticks"
+  total=$((saver_ticks + server_ticks + other_ticks + x_ticks))
+  line "all together" "$total"
+  beyond=$(awk -v t="$total" -v r="$idle_rate" -v w="$wall" 'BEGIN { printf "%.0f", t - r * w }')
+  line "all together, beyond Wine alone" "$((beyond > 0 ? beyond : 0))"
   verdict=$(awk -v t="$saver_ticks" -v hz="$hz" -v w="$wall" \
     'BEGIN { print (100 * t / hz / w < 0.5) ? "ok (below 0.5 %)" : "MISSED (0.5 % or more)" }')
-  echo "  goal, the saver's share well under 1 %: $verdict"
+  echo "  goal, the saver process well under 1 % of one core: $verdict"
   echo "  peak working set (VmHWM) ${hwm} kB, at the end (VmRSS) ${rss} kB"
   echo "  pixels changed between two screenshots a second apart: $changed"
 
@@ -162,18 +193,21 @@ done
 
 server=$(named 'wineserver*' | head -n 1)
 for bits in 32 64; do
+  [ "$frames" -gt 0 ] || break
   exe=$build_prefix$(preset_of "$bits")/present_bench.exe
-  echo
-  echo "== present_bench, $bits-bit, $frames frames per way"
-  /usr/lib/wine/wine "$exe" "$frames" | sed 's/^/  /'
-  # The servers' share, one way per run; the 20 warm-up frames and the window's creation are
-  # included, so these are slight overestimates.
-  for way in whole rects; do
-    x0=$(ticks "$xvfb") w0=$(ticks "$server")
-    /usr/lib/wine/wine "$exe" "$frames" "$way" >/dev/null
-    x1=$(ticks "$xvfb") w1=$(ticks "$server")
-    awk -v way="$way" -v x=$((x1 - x0)) -v w=$((w1 - w0)) -v n="$frames" -v hz="$hz" 'BEGIN {
-      printf "  %-6s besides: X server %.3f ms/frame, wine server %.3f ms/frame\n",
-             way, 1000 * x / hz / n, 1000 * w / hz / n }'
+  for ufos in 10 2; do
+    echo
+    echo "== present_bench, $bits-bit, $ufos UFOs, $frames frames per way"
+    /usr/lib/wine/wine "$exe" "$frames" "ufos=$ufos" | sed 's/^/  /'
+    # The servers' work, one way per run; the window's creation and the 20 warm-up frames are
+    # in it, so these are slight overestimates.
+    for way in whole rects; do
+      x0=$(ticks "$xvfb") w0=$(ticks "$server")
+      /usr/lib/wine/wine "$exe" "$frames" "ufos=$ufos" "$way" >/dev/null
+      x1=$(ticks "$xvfb") w1=$(ticks "$server")
+      awk -v way="$way" -v x=$((x1 - x0)) -v w=$((w1 - w0)) -v n="$frames" -v hz="$hz" 'BEGIN {
+        printf "  %-6s besides: X server %.3f ms/frame, wine server %.3f ms/frame\n",
+               way, 1000 * x / hz / n, 1000 * w / hz / n }'
+    done
   done
 done
