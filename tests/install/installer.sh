@@ -9,7 +9,9 @@
 # its own wine server and its own virtual display, so nothing else is touched.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-setup=$(realpath "${1:-$root/build/release/Mirukiwa-setup.exe}")
+setup=${1:-$root/build/release/Mirukiwa-setup.exe}
+[ -f "$setup" ] || { echo "installer: no $setup (scripts/release.sh builds it)"; exit 1; }
+setup=$(realpath "$setup")
 release=$(dirname "$setup")
 work=$root/build/install-test
 export WINEDEBUG=-all
@@ -54,8 +56,8 @@ key_values() {
     }'
 }
 value_of() { sed -n "s/^$2=//p" <<<"$1"; }
-# One wine server per system that stays up between the steps; restarted after a failed step
-# may have left programs behind.
+# One wine server per system that stays up between the steps; restarted when a failed step may
+# have left programs behind.
 start_server() { /usr/bin/wineserver -p; }
 restart_server() { /usr/bin/wineserver -k 2>/dev/null || true; start_server; }
 
@@ -153,13 +155,13 @@ for arch in win64 win32; do
   system=$WINEPREFIX/drive_c/windows/system32
   program=$WINEPREFIX/drive_c/Program\ Files/Mirukiwa
   case $arch in
-    win64) native=/usr/lib/wine/wine64 expected=$release/64bit/Mirukiwa.scr ;;
-    win32) native=/usr/lib/wine/wine expected=$release/32bit/Mirukiwa.scr ;;
+    win64) native=/usr/lib/wine/wine64 bits=64bit ;;
+    win32) native=/usr/lib/wine/wine bits=32bit ;;
   esac
   start_server
 
   check "silent install succeeds" install_silently
-  check "the $arch saver is in the system folder" cmp -s "$expected" "$system/Mirukiwa.scr"
+  check "the $bits saver is in the system folder" cmp -s "$release/$bits/Mirukiwa.scr" "$system/Mirukiwa.scr"
   [ $arch = win32 ] || check "no copy in the 32-bit system folder" \
     absent "$WINEPREFIX/drive_c/windows/syswow64/Mirukiwa.scr"
   check "the uninstaller is in place" test -f "$program/Uninstall.exe"
