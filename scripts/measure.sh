@@ -39,7 +39,7 @@ echo "== Size of each .scr (goal: at most 150 KB = 153600 bytes)"
 listed=" "
 for scr in "$build_prefix"{mingw-i686,mingw-x86_64,release-i686,release-x86_64}/Mirukiwa.scr \
   build/{release-i686,release-x86_64,release/32bit,release/64bit}/Mirukiwa.scr; do
-  [ -f "$scr" ] && [[ $listed != *" $scr "* ]] || continue
+  if [ ! -f "$scr" ] || [[ $listed == *" $scr "* ]]; then continue; fi
   listed+="$scr "
   size=$(stat -c %s "$scr")
   verdict=$([ "$size" -le 153600 ] && echo ok || echo OVER)
@@ -67,10 +67,11 @@ prefix_pids() {
   return 0
 }
 is_wineserver() { [[ $(cat "/proc/$1/comm" 2>/dev/null) == wineserver* ]]; }
-# The prefix's processes whose command name is $1.
+# The prefix's processes whose command name matches the pattern $1.
 named() {
   local pid
   for pid in $(prefix_pids); do
+    # shellcheck disable=SC2053 # $1 is a pattern
     [[ $(cat "/proc/$pid/comm" 2>/dev/null) == $1 ]] && echo "$pid"
   done
   return 0
