@@ -85,43 +85,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FullScreen, TabAndShiftTabDoNotEndIt) {
-  SaverRun run;
-  ASSERT_TRUE(run.Start(L"/s"));
-  const HWND window = run.WaitForFullScreenWindow();
-  ASSERT_TRUE(window);
-  Pump(FirstFrame);
-  ASSERT_TRUE(BringToFront(window));
-  PressKey(VK_TAB);
-  Pump(400ms);
-  EXPECT_TRUE(run.Running()) << "Tab ended the saver";
-
-  // Shift going down is a key press of its own; Shift+Tab reaches the saver as a Tab going down
-  // while Shift is already held, as when Shift was held before the saver started.
-  SaverRun held;
-  KeyDown(VK_SHIFT);
-  ASSERT_TRUE(held.Start(L"/s"));
-  const HWND second = held.WaitForFullScreenWindow();
-  if (second) {
+  {
+    SaverRun run;
+    ASSERT_TRUE(run.Start(L"/s"));
+    const HWND window = run.WaitForFullScreenWindow();
+    ASSERT_TRUE(window);
     Pump(FirstFrame);
-    BringToFront(second);
+    ASSERT_TRUE(BringToFront(window));
     PressKey(VK_TAB);
     Pump(400ms);
-  }
-  KeyUp(VK_SHIFT);
-  ASSERT_TRUE(second);
-  Pump(300ms);
-  EXPECT_TRUE(held.Running()) << "Shift+Tab (or letting go of Shift) ended the saver";
-
-  // Both still take an ordinary key.
-  for (SaverRun* saver : {&held, &run}) {
-    if (!saver->Running()) continue;
-    const HWND front = saver->WaitForFullScreenWindow(1s);
-    ASSERT_TRUE(front && BringToFront(front));
+    EXPECT_TRUE(run.Running()) << "Tab ended the saver";
+    // It still takes an ordinary key.
     PressKey('K');
-    const std::optional<DWORD> exitCode = saver->WaitForExit(3s);
+    const std::optional<DWORD> exitCode = run.WaitForExit(3s);
     ASSERT_TRUE(exitCode) << "a key press does not end the saver after Tab";
     EXPECT_EQ(*exitCode, 0u);
   }
+
+  // Shift going down is a key press of its own, so Shift+Tab reaches the saver as a Tab going
+  // down while Shift is held already, as when Shift was held before the saver started.
+  SaverRun run;
+  KeyDown(VK_SHIFT);
+  ASSERT_TRUE(run.Start(L"/s"));
+  const HWND window = run.WaitForFullScreenWindow();
+  if (window) {
+    Pump(FirstFrame);
+    BringToFront(window);
+    PressKey(VK_TAB);
+    Pump(400ms);
+  }
+  const bool runningAfterShiftTab = run.Running();
+  KeyUp(VK_SHIFT);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(runningAfterShiftTab) << "Shift+Tab ended the saver";
+  Pump(300ms);
+  EXPECT_TRUE(run.Running()) << "letting go of Shift ended the saver";
+  ASSERT_TRUE(BringToFront(window));
+  PressKey('K');
+  const std::optional<DWORD> exitCode = run.WaitForExit(3s);
+  ASSERT_TRUE(exitCode) << "a key press does not end the saver after Shift+Tab";
+  EXPECT_EQ(*exitCode, 0u);
 }
 
 TEST(FullScreen, FirstMouseMoveOnlyRecordsTheOriginASecondElsewhereEndsIt) {

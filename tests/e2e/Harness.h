@@ -239,8 +239,7 @@ std::vector<HWND> OtherVisibleWindows(const SaverRun& run, const std::vector<HWN
 testing::AssertionResult SettingsFileIs(const SaverRun& run,
                                         const std::optional<std::string>& expected);
 
-// Text helpers for messages of failed checks.
+// UTF-8 for messages of failed checks.
 std::string Narrow(std::wstring_view text);
-std::wstring Widen(std::string_view utf8);
 
 }  // namespace e2e
