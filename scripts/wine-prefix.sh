@@ -42,6 +42,11 @@ Windows Registry Editor Version 5.00
 REG
 } >"$reg"
 /usr/lib/wine/wine64 regedit /S "$(/usr/lib/wine/wine64 winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
+# The caption buttons' glyphs come from Marlett, which Wine ships but does not put into the
+# prefix; without it a close box shows a letter.
+if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
 /usr/lib/wine/wine64 wineboot --shutdown >/dev/null 2>&1 || true
 /usr/bin/wineserver -w 2>/dev/null || true
 touch "$WINEPREFIX/.mirukiwa-ready"
