@@ -83,7 +83,8 @@ const std::vector<CraftTemplate>& CraftTemplates() {
       bool anchored = false;
       for (int y = 0; y < mirukiwa::CellSize; ++y) {
         for (int x = 0; x < mirukiwa::CellSize; ++x) {
-          const size_t at = static_cast<size_t>(y) * mirukiwa::StripWidth + cell * 32 + x;
+          const size_t at = static_cast<size_t>(y) * mirukiwa::StripWidth +
+                            static_cast<size_t>(cell) * mirukiwa::CellSize + x;
           if ((sheet.mask[at] & 0xFFFFFF) != 0) continue;
           const SpritePixel pixel{x, y, sheet.sprite[at] & 0xFFFFFF};
           craft.pixels.push_back(pixel);
@@ -144,6 +145,41 @@ void Send(INPUT input) {
   SendInput(1, &input, sizeof input);
   // The system hands input on asynchronously; give it to the foreground thread before the next.
   Pump(Milliseconds(15));
+}
+
+// The GDI handle table that the system maps into a process and names in its process
+// environment block, one entry per handle. Wine keeps the Windows layout of the entries and
+// fills the pointer in 64-bit processes (not in 32-bit ones); GetGuiResources answers 0.
+struct GdiHandleEntry {
+  uint64_t object;
+  uint32_t owner;
+  uint16_t unique;  // bit 7: a stock object
+  uint8_t type;     // 0: a free entry
+  uint8_t flags;
+  uint64_t userPointer;
+};
+static_assert(sizeof(GdiHandleEntry) == 24);
+constexpr size_t GdiHandleCount = 0x10000;
+constexpr size_t PebGdiTableOffset = sizeof(void*) == 8 ? 0xF8 : 0x94;
+
+long CountGdiObjects(HANDLE process) {
+  PROCESS_BASIC_INFORMATION basic{};
+  ULONG length = 0;
+  if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof basic, &length)) {
+    return -1;
+  }
+  void* table = nullptr;
+  SIZE_T read = 0;
+  const char* field = reinterpret_cast<const char*>(basic.PebBaseAddress) + PebGdiTableOffset;
+  if (!ReadProcessMemory(process, field, &table, sizeof table, &read) || !table) return -1;
+  std::vector<GdiHandleEntry> entries(GdiHandleCount);
+  if (!ReadProcessMemory(process, table, entries.data(), entries.size() * sizeof(GdiHandleEntry),
+                         &read)) {
+    return -1;
+  }
+  return static_cast<long>(std::count_if(entries.begin(), entries.end(), [](const auto& entry) {
+    return entry.type != 0 && !(entry.unique & 0x80);
+  }));
 }
 
 }  // namespace
@@ -798,6 +834,7 @@ ProcessFigures SaverRun::Figures() const {
       }
     }
   }
+  figures.gdiObjects = CountGdiObjects(process_.hProcess);
   figures.windows = static_cast<unsigned>(TopLevelWindowsOf(Pid()).size());
   // The host process that carries this program is the one whose command line names our copy.
   WIN32_FIND_DATAW found;

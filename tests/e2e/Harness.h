@@ -134,6 +134,7 @@ struct ProcessFigures {
   size_t workingSet = 0;     // resident memory
   unsigned handleTable = 0;  // the system's handle figure for the process
   unsigned threads = 0;
+  long gdiObjects = -1;  // GDI objects, where the system's handle table can be read
   unsigned windows = 0;  // top-level windows of the process
   long unixFiles = -1;   // open file descriptors of the host process, where visible
 };

@@ -73,9 +73,9 @@ class FrameCounter {
 void Print(const char* when, long frames, const ProcessFigures& f) {
   std::printf(
       "[ FIGURES  ] %-5s frame %7ld: private %8zu KiB, working set %8zu KiB, handle table %u, "
-      "threads %u, windows %u, host files %ld\n",
-      when, frames, f.privateBytes / 1024, f.workingSet / 1024, f.handleTable, f.threads, f.windows,
-      f.unixFiles);
+      "GDI objects %ld, threads %u, windows %u, host files %ld\n",
+      when, frames, f.privateBytes / 1024, f.workingSet / 1024, f.handleTable, f.gdiObjects,
+      f.threads, f.windows, f.unixFiles);
   std::fflush(stdout);
 }
 
@@ -118,6 +118,7 @@ TEST(LongRun, FastFramesDoNotGrowTheProcess) {
   EXPECT_GE(counter.Frames(), target) << "fewer frames than asked for within the time";
   EXPECT_LE(end.privateBytes, start.privateBytes + 1024 * 1024) << "private memory grew";
   EXPECT_LE(end.handleTable, start.handleTable) << "the handle figure grew";
+  EXPECT_LE(end.gdiObjects, start.gdiObjects) << "GDI objects grew";
   EXPECT_LE(end.threads, start.threads);
   EXPECT_EQ(end.windows, start.windows);
   EXPECT_LE(end.unixFiles, start.unixFiles + 2) << "open files grew";
