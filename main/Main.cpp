@@ -52,15 +52,7 @@ std::wstring Replace(std::wstring text, std::wstring_view placeholder, std::wstr
     throw LocatedFailure(L"EConvertError", Replace(L"'%s' は整数ではありません", L"%s", argument),
                          __builtin_return_address(0));
   }
-  const HWND handle = reinterpret_cast<HWND>(static_cast<intptr_t>(*value));
-  // A child of no window cannot be created; rather than a window of its own that nothing
-  // closes, or a failed creation, the program ends here.
-  if (!handle || !IsWindow(handle)) {
-    throw LocatedFailure(L"EInvalidOperation",
-                         Replace(L"'%s' はウィンドウではありません", L"%s", argument),
-                         __builtin_return_address(0));
-  }
-  return handle;
+  return reinterpret_cast<HWND>(static_cast<intptr_t>(*value));
 }
 
 void KeepOffTaskbar() {
@@ -88,14 +80,22 @@ void RunSettings() {
   Application().Run();
 }
 
-void RunPreview(const std::wstring& hostArgument) {
+// A host handle of 0 or of no window (a host that has gone already): a child of no window cannot
+// be created, and a window of its own would be one that nothing closes. The preview ends
+// quietly with exit code 1; a box here would wait for a click in front of the system's
+// settings, with no one having asked for anything.
+constexpr int NoPreviewHost = 1;
+
+int RunPreview(const std::wstring& hostArgument) {
   PreviewParent = PreviewHandle(hostArgument);
+  if (!PreviewParent || !IsWindow(PreviewParent)) return NoPreviewHost;
   GetWindowRect(PreviewParent, &PreviewRect);
   Application().CreateForm(Form1);
   Form1->SetBounds(0, 0, PreviewRect.right - PreviewRect.left,
                    PreviewRect.bottom - PreviewRect.top);
   Form1->CloseOnInput = false;
   Application().Run();
+  return 0;
 }
 
 void RunFullScreen() {
@@ -117,7 +117,7 @@ int Start(HINSTANCE instance) {
   KeepOffTaskbar();
   switch (mode) {
     case StartMode::Settings: RunSettings(); break;
-    case StartMode::Preview: RunPreview(Argument(words, 2)); break;
+    case StartMode::Preview: return RunPreview(Argument(words, 2));
     default: RunFullScreen(); break;
   }
   return 0;

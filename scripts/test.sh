@@ -14,7 +14,7 @@ stop_all() {
 trap stop_all EXIT
 scripts/wine-prefix.sh
 # One wine server for the whole run, so each test program does not boot its own.
-/usr/bin/wineserver -p 2>/dev/null || true
+/usr/bin/wineserver -p >/dev/null 2>&1 || true
 # Start Wine's own services now, outside any test: a service started by the first test program
 # would inherit its output pipe and keep ctest waiting on it.
 scripts/wine-run.sh wineboot </dev/null >/dev/null 2>&1 || true

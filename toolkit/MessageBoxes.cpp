@@ -6,8 +6,12 @@
 namespace mirukiwa {
 
 void ShowErrorBox(const std::wstring& message, const std::wstring& caption) {
+  // A task-modal box disables the program's windows while it is up; when it goes, the window
+  // that was active gets the activation back, so the keyboard works in it again at once.
+  const HWND active = GetActiveWindow();
   MessageBoxW(nullptr, ErrorBoxText(message).c_str(), caption.c_str(),
               MB_ICONERROR | MB_OK | MB_TASKMODAL);
+  if (active && IsWindow(active)) SetActiveWindow(active);
 }
 
 void ShowPlainMessage(const std::wstring& text, const std::wstring& caption) {
