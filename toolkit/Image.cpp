@@ -86,10 +86,27 @@ void Image::Changed(const Rect* rects, int count) {
   // mark every window of the desktop).
   if (!owner_.HandleAllocated()) return;
   const HWND window = owner_.Handle();
+  // Every invalidation is a request to the window system: the frame's rectangles go as one
+  // region.
+  HRGN changed = nullptr;
   for (int i = 0; i < count; ++i) {
     const RECT area{left_ + rects[i].left * scale_, top_ + rects[i].top * scale_,
                     left_ + rects[i].right * scale_, top_ + rects[i].bottom * scale_};
-    if (area.right > area.left && area.bottom > area.top) InvalidateRect(window, &area, FALSE);
+    if (area.right <= area.left || area.bottom <= area.top) continue;
+    const HRGN piece = CreateRectRgnIndirect(&area);
+    if (!piece) {
+      // Out of GDI objects: invalidating the rectangle itself still presents it.
+      InvalidateRect(window, &area, FALSE);
+    } else if (!changed) {
+      changed = piece;
+    } else {
+      CombineRgn(changed, changed, piece, RGN_OR);
+      DeleteObject(piece);
+    }
+  }
+  if (changed) {
+    InvalidateRgn(window, changed, FALSE);
+    DeleteObject(changed);
   }
 }
 
