@@ -40,12 +40,16 @@ TEST(SettingsDialog, OpensWithTheDefaultsAndSetWritesThem) {
   EXPECT_EQ(TextOf(dialog.count), L"2");
   EXPECT_EQ(TextOf(dialog.speed), L"200");
   EXPECT_EQ(FocusOf(dialog.window), dialog.set) << "the set button has not the focus";
+  // Laid out for 96 dots per inch and scaled by the system on other screens.
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
   const RECT rect = ScreenRectOf(dialog.window);
-  EXPECT_EQ(rect.left, 306);
-  EXPECT_EQ(rect.top, 104);
+  EXPECT_EQ(rect.left, MulDiv(306, dpi, 96));
+  EXPECT_EQ(rect.top, MulDiv(104, dpi, 96));
   const SIZE client = ClientSizeOf(dialog.window);
-  EXPECT_EQ(client.cx, 219);
-  EXPECT_EQ(client.cy, 144);
+  EXPECT_EQ(client.cx, MulDiv(219, dpi, 96));
+  EXPECT_EQ(client.cy, MulDiv(144, dpi, 96));
   EXPECT_EQ(OtherVisibleWindows(run, {dialog.window}).size(), 0u);
 
   ASSERT_TRUE(BringToFront(dialog.window));
@@ -54,7 +58,19 @@ TEST(SettingsDialog, OpensWithTheDefaultsAndSetWritesThem) {
   EXPECT_TRUE(run.Running()) << "Escape closed the dialog";
   EXPECT_TRUE(SettingsFileIs(run, std::nullopt)) << "Escape wrote the file";
 
-  BringToFront(dialog.window);
+  // Enter in a field presses no button.
+  TabTo(dialog.count, dialog);
+  PressKey(VK_RETURN);
+  Pump(300ms);
+  EXPECT_TRUE(run.Running()) << "Enter in the count field closed the dialog";
+  EXPECT_TRUE(SettingsFileIs(run, std::nullopt)) << "Enter in the count field wrote the file";
+
+  // Back to the set button, where Enter writes and closes.
+  KeyDown(VK_SHIFT);
+  PressKey(VK_TAB);
+  PressKey(VK_TAB);
+  KeyUp(VK_SHIFT);
+  EXPECT_EQ(FocusOf(dialog.window), dialog.set);
   PressKey(VK_RETURN);
   const std::optional<DWORD> exitCode = run.WaitForExit(3s);
   ASSERT_TRUE(exitCode) << "Enter on the set button does not close the dialog";
