@@ -7,7 +7,8 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in cmake g++ googletest libgtest-dev libbenchmark-dev \
            g++-mingw-w64-i686 g++-mingw-w64-x86-64 \
-           wine wine64 wine32:i386 xvfb xdotool imagemagick fonts-ipafont-gothic \
+           wine wine64 wine32:i386 xvfb xserver-xephyr x11-utils xdotool imagemagick \
+           fonts-ipafont-gothic \
            clang libclang-rt-14-dev nsis; do
   have "$pkg" || need+=("$pkg")
 done

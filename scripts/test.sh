@@ -57,6 +57,11 @@ for i in "${!fuzzers[@]}"; do
   fi
 done
 
+# Every screen: two monitors, a screen at 200 % and a monitor switched off, for both builds,
+# each on displays and in Wine prefixes of its own (about a minute).
+echo "== tests: screens"
+tests/screens/screens.sh || status=1
+
 # The release: built twice to prove it reproducible, and its setup program installed, run and
 # uninstalled on 64-bit and 32-bit Windows under Wine, each in a throwaway prefix of its own.
 echo "== tests: release"
