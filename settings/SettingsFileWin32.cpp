@@ -6,6 +6,7 @@
 
 #include "Failure.h"
 #include "IntegerRule.h"
+#include "NumberText.h"
 #include "SettingsFile.h"
 
 namespace mirukiwa {
@@ -38,7 +39,7 @@ int32_t SettingsFile::ReadIntegerKey(std::wstring_view section, std::wstring_vie
 void SettingsFile::WriteIntegerKey(std::wstring_view section, std::wstring_view key,
                                    int32_t value) {
   if (!WritePrivateProfileStringW(std::wstring(section).c_str(), std::wstring(key).c_str(),
-                                  std::to_wstring(value).c_str(), path_.c_str())) {
+                                  DecimalText(value).c_str(), path_.c_str())) {
     throw Failure(L"EIniFileException", path_ + L" に書き込めません");
   }
 }

@@ -1,7 +1,7 @@
 // The rule-bound texts of the message boxes.
 #include "MessageText.h"
 
-#include <cwchar>
+#include "NumberText.h"
 
 namespace mirukiwa {
 
@@ -19,13 +19,11 @@ std::wstring WithClosingFullStop(std::wstring_view message) {
 
 std::wstring LastResortText(std::wstring_view kind, std::wstring_view moduleFileName,
                             uint64_t address, std::wstring_view message) {
-  wchar_t hex[17];
-  std::swprintf(hex, 17, L"%08llX", static_cast<unsigned long long>(address));
   std::wstring text(kind);
   text += L"がモジュール ";
   text += moduleFileName;
   text += L" の ";
-  text += hex;
+  text += HexText(address, 8);
   text += L" で発生しました。\n";
   text += WithClosingFullStop(message);
   return text;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "IntegerRule.h"
+#include "NumberText.h"
 
 namespace mirukiwa {
 
@@ -14,7 +15,7 @@ int32_t SpinValueOf(std::wstring_view text, const SpinLimits& limits) {
 std::wstring SpinTextFor(int64_t value, const SpinLimits& limits) {
   const int64_t clamped =
       std::clamp<int64_t>(value, limits.minimum, std::max(limits.minimum, limits.maximum));
-  return std::to_wstring(clamped);
+  return DecimalText(clamped);
 }
 
 std::wstring SpinUpText(std::wstring_view text, const SpinLimits& limits) {
