@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "Application.h"
 
@@ -144,10 +143,13 @@ inline void WriteContents(const std::wstring& path, const std::string& bytes) {
 class MessageBoxWatcher {
  public:
   explicit MessageBoxWatcher(HWND owner)
-      : owner_(owner), thread_(GetCurrentThreadId()), worker_([this] { Watch(); }) {}
+      : owner_(owner),
+        thread_(GetCurrentThreadId()),
+        worker_(CreateThread(nullptr, 0, Run, this, 0, nullptr)) {}
   ~MessageBoxWatcher() {
     stop_ = true;
-    worker_.join();
+    WaitForSingleObject(worker_, INFINITE);
+    CloseHandle(worker_);
   }
   MessageBoxWatcher(const MessageBoxWatcher&) = delete;
   MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
@@ -159,11 +161,15 @@ class MessageBoxWatcher {
   bool OwnerWasDisabled() const { return ownerDisabled_; }
 
  private:
+  static DWORD WINAPI Run(LPVOID self) {
+    static_cast<MessageBoxWatcher*>(self)->Watch();
+    return 0;
+  }
   void Watch() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!stop_ && !seen_ && std::chrono::steady_clock::now() < deadline) {
       EnumThreadWindows(thread_, Found, reinterpret_cast<LPARAM>(this));
-      if (!seen_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!seen_) Sleep(20);
     }
   }
 
@@ -190,7 +196,7 @@ class MessageBoxWatcher {
   std::wstring text_;
   std::wstring caption_;
   bool ownerDisabled_ = false;
-  std::thread worker_;
+  HANDLE worker_;
 };
 
 }  // namespace mirukiwa::testing_support

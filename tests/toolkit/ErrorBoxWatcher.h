@@ -6,17 +6,21 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 
 namespace mirukiwa::testing {
 
 class ErrorBoxWatcher {
  public:
   explicit ErrorBoxWatcher(HWND other)
-      : other_(other), guiThread_(GetCurrentThreadId()), thread_([this] { Watch(); }) {}
+      : other_(other),
+        guiThread_(GetCurrentThreadId()),
+        thread_(CreateThread(nullptr, 0, Run, this, 0, nullptr)) {}
   ~ErrorBoxWatcher() { Join(); }
   void Join() {
-    if (thread_.joinable()) thread_.join();
+    if (!thread_) return;
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
   }
   std::wstring text;
   std::wstring caption;
@@ -24,6 +28,10 @@ class ErrorBoxWatcher {
   bool seen = false;
 
  private:
+  static DWORD WINAPI Run(LPVOID self) {
+    static_cast<ErrorBoxWatcher*>(self)->Watch();
+    return 0;
+  }
   void Watch() {
     for (int i = 0; i < 200 && !seen; ++i) {
       if (const HWND box = FindBox()) {
@@ -66,7 +74,7 @@ class ErrorBoxWatcher {
 
   HWND other_;
   DWORD guiThread_;
-  std::thread thread_;
+  HANDLE thread_;
 };
 
 }  // namespace mirukiwa::testing
