@@ -16,6 +16,11 @@ target_link_options(
   "$<$<CONFIG:MinSizeRel>:-s;LINKER:--defsym=${mirukiwa_c_prefix}_ZN9__gnu_cxx27__verbose_terminate_handlerEv=${mirukiwa_c_prefix}abort>"
 )
 
+# The C++ library's throw helpers of the program's own, in every configuration, so that the
+# end-to-end tests run the .scr as it ships: the library's would bring some 60 to 85 KB of
+# exception classes and strings that nothing else uses (main/LibraryThrows.cpp says why).
+target_sources(Mirukiwa PRIVATE ${CMAKE_SOURCE_DIR}/main/LibraryThrows.cpp)
+
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(MIRUKIWA_RELEASE_ARCH 64bit)
 else()
