@@ -260,15 +260,15 @@ monitor_sleep() {  # monitor_sleep BUILD LABEL
 # --- The run ----------------------------------------------------------------------------------
 
 mkdir -p "$work"
+# An old build would test old code: each folder is brought up to date (nothing to do after a
+# full build), a missing one is made with its preset.
 for build in "${builds[@]}"; do
-  preset=${build#build/}
-  if [ ! -f "$build/Mirukiwa.scr" ] || [ ! -f "$build/tests/e2e/mirukiwa_e2e.exe" ]; then
-    if [ -d "$build" ]; then
-      cmake --build "$build" -j "$(nproc)" --target Mirukiwa mirukiwa_e2e
-    else
-      cmake --preset "$preset" >/dev/null
-      cmake --build --preset "$preset" -j "$(nproc)" --target Mirukiwa mirukiwa_e2e
-    fi
+  if [ -f "$build/CMakeCache.txt" ]; then
+    cmake --build "$build" -j "$(nproc)" --target Mirukiwa mirukiwa_e2e >/dev/null
+  else
+    cmake --preset "${build#build/}" >/dev/null
+    cmake --build --preset "${build#build/}" -j "$(nproc)" --target Mirukiwa mirukiwa_e2e \
+      >/dev/null
   fi
 done
 
