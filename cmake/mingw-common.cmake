@@ -33,3 +33,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 get_filename_component(MIRUKIWA_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRUKIWA_SOURCE_DIR}/scripts/wine-run.sh)
+
+# The size-optimised configuration, which only the release presets use, is optimised across the
+# whole program at link time: some 15 KB less in each .scr.
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
