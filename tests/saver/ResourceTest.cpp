@@ -65,7 +65,14 @@ TEST(Resources, TheNameInTheScreenSaverListAndTheManifest) {
   wchar_t name[64] = {};
   EXPECT_EQ(LoadStringW(module, IDS_DESCRIPTION, name, 64), 4);
   EXPECT_EQ(std::wstring(name), L"ミルキワ");
-  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST), nullptr);
+  const HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+  ASSERT_NE(manifest, nullptr);
+  const auto* text = static_cast<const char*>(LockResource(LoadResource(module, manifest)));
+  ASSERT_NE(text, nullptr);
+  const std::string xml(text, SizeofResource(module, manifest));
+  // No file virtualization for the 32-bit build: a refused settings write stays refused.
+  EXPECT_NE(xml.find(R"(<requestedExecutionLevel level="asInvoker")"), std::string::npos);
+  EXPECT_NE(xml.find("PerMonitorV2"), std::string::npos);
   FreeLibrary(module);
 }
 
