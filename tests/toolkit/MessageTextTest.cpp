@@ -48,7 +48,7 @@ TEST(MessageText, LastResortText) {
 
 TEST(MessageText, FileNameOf) {
   EXPECT_EQ(FileNameOf(L"C:\\Windows\\System32\\Mirukiwa.scr"), L"Mirukiwa.scr");
-  EXPECT_EQ(FileNameOf(L"Z:/tmp/a.b/Saver.scr"), L"Saver.scr");
+  EXPECT_EQ(FileNameOf(L"D:/games/a.b/Saver.scr"), L"Saver.scr");
   EXPECT_EQ(FileNameOf(L"C:Saver.scr"), L"Saver.scr");
   EXPECT_EQ(FileNameOf(L"Saver.scr"), L"Saver.scr");
 }
