@@ -5,6 +5,7 @@
 #include <chrono>
 #include <climits>
 
+#include "Raster.h"
 #include "SpriteSheet.h"
 
 namespace mirukiwa {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Flock.h"
+#include "Raster.h"
 
 namespace {
 

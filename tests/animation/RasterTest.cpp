@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "PixelView.h"
+#include "Raster.h"
 
 namespace mirukiwa {
 namespace {

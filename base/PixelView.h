@@ -1,8 +1,6 @@
-// The frame picture and the three raster operations the flock needs: a solid fill, and copies
-// of a source rectangle combined with the destination by AND and by OR. Pixels are 32-bit
-// values 0x00RRGGBB, the layout of a top-down 32-bit Windows DIB section, so the saver window
-// hands its DIB bits straight to the flock. Black is all zero bits, white all one bits in the
-// colour bytes, which is what makes the masked drawing work.
+// Rectangles and views of pixels owned elsewhere: the types that the animation, the window
+// layer and the saver share. Pixels are 32-bit values 0x00RRGGBB, the layout of a top-down
+// 32-bit Windows DIB section, so the saver window hands its DIB bits straight to the flock.
 #pragma once
 
 #include <cstdint>
@@ -45,20 +43,6 @@ struct ConstPixelView {
 constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
   return ((red & 0xFF) << 16) | ((green & 0xFF) << 8) | (blue & 0xFF);
 }
-
-// Fills the part of `area` that lies inside the picture.
-void FillRect(PixelView picture, Rect area, uint32_t colour);
-
-// Combine source rectangle `from` of `source` with the picture at (x, y), destination AND source
-// or destination OR source. Both the destination and the source side are clipped; nothing is
-// stretched.
-void CopyAnd(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
-void CopyOr(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
-
-// Enlarges `source` by a whole factor into `destination`, each source pixel becoming a factor x
-// factor block, as far as the destination reaches; the rest of the destination is left alone.
-// A factor below 1 does nothing. The two must not overlap.
-void ScaleNearest(ConstPixelView source, PixelView destination, int32_t factor);
 
 // The part the two rectangles share; empty (left >= right or top >= bottom) when none.
 constexpr Rect Intersect(Rect a, Rect b) {

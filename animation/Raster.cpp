@@ -1,6 +1,6 @@
 // The frame picture's raster operations. Every operation clips first and then runs plain row
 // loops over contiguous pixels, which the compiler turns into wide stores.
-#include "PixelView.h"
+#include "Raster.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,0 +1,26 @@
+// The frame picture's raster operations the flock needs: a solid fill, and copies of a source
+// rectangle combined with the destination by AND and by OR. Black is all zero bits, white all
+// one bits in the colour bytes, which is what makes the masked drawing work.
+#pragma once
+
+#include <cstdint>
+
+#include "PixelView.h"
+
+namespace mirukiwa {
+
+// Fills the part of `area` that lies inside the picture.
+void FillRect(PixelView picture, Rect area, uint32_t colour);
+
+// Combine source rectangle `from` of `source` with the picture at (x, y), destination AND source
+// or destination OR source. Both the destination and the source side are clipped; nothing is
+// stretched.
+void CopyAnd(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
+void CopyOr(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
+
+// Enlarges `source` by a whole factor into `destination`, each source pixel becoming a factor x
+// factor block, as far as the destination reaches; the rest of the destination is left alone.
+// A factor below 1 does nothing. The two must not overlap.
+void ScaleNearest(ConstPixelView source, PixelView destination, int32_t factor);
+
+}  // namespace mirukiwa
