@@ -49,17 +49,8 @@ struct FrameDamage {
   std::array<Rect, 2 * MaxUfos> rects{};
 };
 
-// What the picture holds after the last frame step, so that the next one need only restore
-// the background under the sprites instead of refilling the whole picture.
-struct ComposedFrame {
-  bool valid = false;
-  PixelView picture;
-  int32_t fieldWidth = 0;
-  int32_t fieldHeight = 0;
-  uint32_t colour = 0;
-  int32_t count = 0;
-  std::array<Rect, MaxUfos> sprites{};  // clipped to the picture
-};
+// What the saver remembers of the picture between frame steps (FrameCache.h).
+struct FrameCache;
 
 struct Flock {
   UfoTable table;
@@ -70,22 +61,18 @@ struct Flock {
   uint8_t BackRed = 0;
   uint8_t BackGreen = 0;
   uint8_t BackBlue = 0;
-  ComposedFrame previous;
 };
 
-// Slots 1 to min(UfoCount, 10); nothing when UfoCount is 0 or less. The next frame step
-// composes the whole picture.
+// Slots 1 to min(UfoCount, 10); nothing when UfoCount is 0 or less.
 void SeedFlock(Flock& flock, RandomSource& random);
 
-// Composes one frame into the picture (of the field size) and says what it changed. The picture
-// after the step is always the full frame: the background fill, then every UFO in table order.
-// When the background colour, the field and the picture are those of the previous step, only
-// the previous sprites' places are refilled; otherwise the whole field is.
-FrameDamage StepFrame(Flock& flock, PixelView picture, RandomSource& random, const DayClock& clock);
-
-// Makes the next frame step fill the whole picture: for a caller that drew into the picture
-// itself or replaced what it holds.
-void ForgetPreviousFrame(Flock& flock);
+// Composes one frame into the picture (of the field size) and says what it changed: the
+// background restored, every UFO moved and drawn in table order, then the damage. The picture
+// after the step is always the full frame. When the cache says the picture holds this flock's
+// previous frame in the same colour and field, only the previous sprites' places are refilled;
+// otherwise the whole field is. The cache then describes the new frame.
+FrameDamage StepFrame(Flock& flock, FrameCache& cache, PixelView picture, RandomSource& random,
+                      const DayClock& clock);
 
 // Draws sprite cell 0 to 14 with its top-left corner at (x, y): mask by AND, sprite by OR.
 void DrawSprite(PixelView picture, int32_t x, int32_t y, int32_t cell);

@@ -8,6 +8,13 @@
 
 namespace mirukiwa {
 
+// The sheet is read straight from the art: one art cell per sheet cell, square cells of the
+// same size, and one legend character per palette colour.
+static_assert(ArtCells == CellCount, "one picture of art per cell of the sheet");
+static_assert(ArtRows == CellSize, "the art's rows and columns are the cell's");
+static_assert(ArtLegend.size() == std::tuple_size_v<decltype(Palette)>,
+              "one legend character per palette colour");
+
 const std::array<uint32_t, 16> Palette = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Flock.h"
+#include "FrameCache.h"
 #include "Raster.h"
 
 namespace {
@@ -30,6 +30,7 @@ void CountBytes(benchmark::State& state, const Picture& p) {
 struct CalmFlock {
   static constexpr uint32_t Clock = 43200000;
   Flock flock;
+  FrameCache cache;
   explicit CalmFlock(PixelView picture, int32_t ufos) {
     flock.FieldWidth = picture.width, flock.FieldHeight = picture.height, flock.UfoCount = ufos;
     RandomSource random(1);
@@ -38,13 +39,13 @@ struct CalmFlock {
       flock.table.UfoX[i] = picture.width / 2 - 240 + 40 * i;
       flock.table.UfoY[i] = picture.height / 2 - 120 + 20 * i;
     }
-    StepFrame(flock, picture, random, [] { return Clock; });
+    StepFrame(flock, cache, picture, random, [] { return Clock; });
   }
 };
 
-bool Whole(Flock& flock, PixelView picture) {
+bool Whole(Flock& flock, FrameCache& cache, PixelView picture) {
   RandomSource random;
-  return StepFrame(flock, picture, random, [] { return CalmFlock::Clock; }).whole;
+  return StepFrame(flock, cache, picture, random, [] { return CalmFlock::Clock; }).whole;
 }
 
 void PlainFill(benchmark::State& state) {
@@ -66,10 +67,11 @@ void StepFrameRoaming(benchmark::State& state) {
   flock.UfoCount = int32_t(state.range(2));
   RandomSource random(MillisecondsSinceMidnightUtc());
   SeedFlock(flock, random);
+  FrameCache cache;
   const DayClock clock = MillisecondsSinceMidnightUtc;
   int64_t whole = 0;
   for (auto _ : state) {
-    whole += StepFrame(flock, p.view, random, clock).whole;
+    whole += StepFrame(flock, cache, p.view, random, clock).whole;
     benchmark::ClobberMemory();
   }
   state.counters["whole_share"] = double(whole) / double(state.iterations());
@@ -81,8 +83,8 @@ void FullFrame(benchmark::State& state) {
   const CalmFlock calm(p.view, int32_t(state.range(2)));
   for (auto _ : state) {
     Flock flock = calm.flock;
-    ForgetPreviousFrame(flock);
-    if (!Whole(flock, p.view)) state.SkipWithError("expected a full frame");
+    FrameCache cache;
+    if (!Whole(flock, cache, p.view)) state.SkipWithError("expected a full frame");
     benchmark::ClobberMemory();
   }
   CountBytes(state, p);
@@ -94,7 +96,8 @@ void IncrementalFrame(benchmark::State& state) {
   const CalmFlock calm(p.view, int32_t(state.range(2)));
   for (auto _ : state) {
     Flock flock = calm.flock;
-    if (Whole(flock, p.view)) state.SkipWithError("expected an incremental frame");
+    FrameCache cache = calm.cache;
+    if (Whole(flock, cache, p.view)) state.SkipWithError("expected an incremental frame");
     benchmark::ClobberMemory();
   }
 }
@@ -119,10 +122,11 @@ void Frame200Percent(benchmark::State& state) {
   const CalmFlock calm(logical.view, 10);
   for (auto _ : state) {
     Flock flock = calm.flock;
-    if (!incremental) ForgetPreviousFrame(flock);
+    FrameCache cache = calm.cache;
+    if (!incremental) cache.Reset();
     RandomSource random;
     const FrameDamage damage =
-        StepFrame(flock, logical.view, random, [] { return CalmFlock::Clock; });
+        StepFrame(flock, cache, logical.view, random, [] { return CalmFlock::Clock; });
     if (damage.whole != !incremental) state.SkipWithError("unexpected kind of frame");
     if (damage.whole) {
       ScaleNearest(logical.view, screen.view, 2);

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "Failure.h"
-#include "Flock.h"
 #include "Form.h"
+#include "FrameCache.h"
 #include "Image.h"
 
 namespace {
@@ -162,6 +162,7 @@ Result Run(BenchWindow& window, const Flock& seeded, Way way, int frames) {
 
   // The same frames for every way: the same flock and a clock that moves 200 ms a frame.
   Flock flock = seeded;
+  FrameCache cache;
   RandomSource random(1);
   uint32_t now = 43200000;
   const DayClock clock = [&now] { return now += 200; };
@@ -176,7 +177,7 @@ Result Run(BenchWindow& window, const Flock& seeded, Way way, int frames) {
       ProcessSeconds(&user0, &kernel0);
       wall0 = WallSeconds();
     }
-    const FrameDamage damage = StepFrame(flock, window.Image1.Pixels(), random, clock);
+    const FrameDamage damage = StepFrame(flock, cache, window.Image1.Pixels(), random, clock);
     if (frame >= 0 && damage.whole) ++result.wholeFrames;
     if (way == Way::Compose) continue;
     if (way == Way::Whole || damage.whole) {

@@ -127,6 +127,7 @@ void TForm1::StartFlock() {
   Image1.SetScale(PixelScale);
   // Image1 keeps its own copy, the frame picture; the template is never drawn into again.
   Image1.AssignPicture(FrameTemplate);
+  Image1Cache.Reset();
   SeedFlock(TheFlock, Random);
   Timer1.SetEnabled(true);
 }
@@ -138,7 +139,7 @@ void TForm1::Timer1Timer() {
   // display is not kept busy.
   if (!Image1.HasPicture() || DisplayAsleep) return;
   const FrameDamage damage =
-      StepFrame(TheFlock, Image1.Pixels(), Random, MillisecondsSinceMidnightUtc);
+      StepFrame(TheFlock, Image1Cache, Image1.Pixels(), Random, MillisecondsSinceMidnightUtc);
   if (damage.whole) {
     Image1.Changed();
   } else {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "Flock.h"
 #include "Form.h"
+#include "FrameCache.h"
 #include "Image.h"
 #include "Timer.h"
 
@@ -37,6 +37,9 @@ class TForm1 : public Form {
   ~TForm1() override;
 
   Image Image1{*this};
+  // What Image1's picture holds after the last frame, so that a frame redraws only what moved;
+  // reset wherever the picture is replaced.
+  FrameCache Image1Cache;
   Timer Timer1;
 
   // The first mouse position seen; (-1, -1) until then.

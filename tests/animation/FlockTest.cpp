@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "Flock.h"
+#include "FrameCache.h"
 #include "ReferenceFlock.h"
 
 namespace mirukiwa {
@@ -82,9 +82,10 @@ TEST(SeedFlock, CountsOutsideOneToTenAreClamped) {
   RandomSource r1(99), r2(99);
   SeedFlock(ten, r1), SeedFlock(many, r2);
   Frame a(400, 300), b(400, 300);
+  FrameCache ca, cb;
   for (uint32_t t = 0; t < 50; ++t) {
-    StepFrame(ten, a.View(), r1, FixedClock(t * 200));
-    StepFrame(many, b.View(), r2, FixedClock(t * 200));
+    StepFrame(ten, ca, a.View(), r1, FixedClock(t * 200));
+    StepFrame(many, cb, b.View(), r2, FixedClock(t * 200));
     ASSERT_EQ(a.pixels, b.pixels) << "frame " << t;
   }
   EXPECT_EQ(ten.table.UfoX, many.table.UfoX);
@@ -95,8 +96,9 @@ TEST(SeedFlock, CountsOutsideOneToTenAreClamped) {
     SeedFlock(none, random);
     EXPECT_EQ(none.table.UfoX, UfoTable{}.UfoX);
     Frame f(64, 48);
+    FrameCache cache;
     for (uint32_t t = 0; t < 5; ++t) {
-      StepFrame(none, f.View(), random, FixedClock(t));
+      StepFrame(none, cache, f.View(), random, FixedClock(t));
       ASSERT_EQ(f.pixels, std::vector<uint32_t>(64 * 48, 0u));
     }
   }
@@ -130,7 +132,8 @@ TEST_P(WallTest, ReflectsAndCountsTheBounce) {
     t.UfoY[1] = (xAxis ? Calm : c.end) + 3 - jitterY;
     Frame frame(flock.FieldWidth, flock.FieldHeight);
     RandomSource random(1);
-    StepFrame(flock, frame.View(), random, FixedClock(Clock));
+    FrameCache cache;
+    StepFrame(flock, cache, frame.View(), random, FixedClock(Clock));
 
     const bool flipped = (c.low + c.high) % 2 == 1;
     EXPECT_EQ(t.UfoJitterX[1], jitterX);
@@ -170,13 +173,14 @@ TEST(StepFrame, ColourCountersWrapAndShowFromTheNextFrame) {
   Flock flock = MakeFlock(640, 480, 1);
   Frame frame(640, 480);
   RandomSource random(0);
+  FrameCache cache;
   const auto corner = [&] { return frame.pixels.back(); };
 
   flock.table.UfoDX[1] = 7, flock.table.UfoDY[1] = 1;
   for (int bounce = 1; bounce <= 32; ++bounce) {
     flock.table.UfoX[1] = -5 - flock.table.UfoDX[1] - jitterX;  // ends at x = -5
     flock.table.UfoY[1] = 200 - flock.table.UfoDY[1] - jitterY;
-    StepFrame(flock, frame.View(), random, FixedClock(Clock));
+    StepFrame(flock, cache, frame.View(), random, FixedClock(Clock));
     ASSERT_EQ(corner(), Rgb(8 * (bounce - 1), 0, 0)) << bounce;
     ASSERT_EQ(flock.BackRed, (8 * bounce) % 256) << bounce;
   }
@@ -185,11 +189,11 @@ TEST(StepFrame, ColourCountersWrapAndShowFromTheNextFrame) {
   for (int bounce = 1; bounce <= 64; ++bounce) {
     flock.table.UfoX[1] = 300 - flock.table.UfoDX[1] - jitterX;
     flock.table.UfoY[1] = -3 - flock.table.UfoDY[1] - jitterY;  // ends at y = -3
-    StepFrame(flock, frame.View(), random, FixedClock(Clock));
+    StepFrame(flock, cache, frame.View(), random, FixedClock(Clock));
     ASSERT_EQ(corner(), Rgb(0, 0, 4 * (bounce - 1))) << bounce;
   }
   EXPECT_EQ(flock.BackBlue, 0);
-  StepFrame(flock, frame.View(), random, FixedClock(Clock));
+  StepFrame(flock, cache, frame.View(), random, FixedClock(Clock));
   EXPECT_EQ(corner(), 0u);
 }
 
@@ -201,10 +205,11 @@ TEST(StepFrame, ReseedsFromTheClockEveryFrame) {
   Flock b = a;
   RandomSource ra(1), rb(2);
   Frame fa(500, 400), fb(500, 400);
+  FrameCache ca, cb;
   for (uint32_t t = 0; t < 20; ++t) {
     rb.Rand(1000);  // b's generator wanders off between frames
-    StepFrame(a, fa.View(), ra, FixedClock(86399999 - t));
-    StepFrame(b, fb.View(), rb, FixedClock(86399999 - t));
+    StepFrame(a, ca, fa.View(), ra, FixedClock(86399999 - t));
+    StepFrame(b, cb, fb.View(), rb, FixedClock(86399999 - t));
     ASSERT_EQ(fa.pixels, fb.pixels);
   }
 }
@@ -218,9 +223,10 @@ TEST(StepFrame, FramesMatchAnIndependentlyComposedFlock) {
     SeedFlock(flock, random);
     test::ReferenceFlock model(w, h, count, 31337);
     Frame frame(w, h);
+    FrameCache cache;
     for (uint32_t n = 0; n < 300; ++n) {
       const uint32_t clock = 3600000 + n * 200;
-      StepFrame(flock, frame.View(), random, FixedClock(clock));
+      StepFrame(flock, cache, frame.View(), random, FixedClock(clock));
       model.Step(clock);
       ASSERT_EQ(frame.pixels, model.frame) << "frame " << n;
       ExpectSameTable(flock, model);

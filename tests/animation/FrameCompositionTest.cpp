@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Flock.h"
+#include "FrameCache.h"
 #include "ReferenceFlock.h"
 
 namespace mirukiwa {
@@ -34,11 +34,12 @@ TEST_P(LongRun, EveryFrameIsTheFullyComposedOneAndTheDamageCoversTheChange) {
 
   std::vector<uint32_t> pixels(size_t(w) * h, 0x00C0FFEE), before;
   const PixelView picture{pixels.data(), w, h, w};
+  FrameCache cache;
   uint32_t clock = 86400000 - 200 * 50;  // runs through midnight
   int partial = 0, whole = 0;
   for (int32_t n = 0; n < frames; ++n) {
     before = pixels;
-    const FrameDamage damage = StepFrame(flock, picture, random, [&] { return clock; });
+    const FrameDamage damage = StepFrame(flock, cache, picture, random, [&] { return clock; });
     model.Step(clock);
     clock = (clock + 200) % 86400000;
 
@@ -86,11 +87,12 @@ INSTANTIATE_TEST_SUITE_P(Fields, LongRun,
                          });
 
 // A step that cannot trust the picture to hold the previous frame fills all of it: on another
-// picture, when told to forget, and after seeding.
+// picture, when its cache is reset, and after seeding.
 class WholeFrame : public testing::Test {
  protected:
   static constexpr int32_t W = 300, H = 200;
   Flock flock;
+  FrameCache cache;
   RandomSource random{7};
   test::ReferenceFlock model{W, H, 10, 7};
   std::vector<uint32_t> a = std::vector<uint32_t>(W * H), b = std::vector<uint32_t>(W * H);
@@ -110,7 +112,7 @@ class WholeFrame : public testing::Test {
   FrameDamage Step(std::vector<uint32_t>& pixels) {
     clock += 200;
     model.Step(clock);
-    return StepFrame(flock, {pixels.data(), W, H, W}, random, [this] { return clock; });
+    return StepFrame(flock, cache, {pixels.data(), W, H, W}, random, [this] { return clock; });
   }
 };
 
@@ -128,7 +130,7 @@ TEST_F(WholeFrame, OnAnotherPicture) {
 
 TEST_F(WholeFrame, WhenToldToForget) {
   std::fill(a.begin(), a.end(), 0x00123456);
-  ForgetPreviousFrame(flock);
+  cache.Reset();
   EXPECT_TRUE(Step(a).whole);
   EXPECT_EQ(a, model.frame);
 }
