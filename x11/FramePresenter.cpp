@@ -1,0 +1,170 @@
+// The frame picture's XImage, in shared memory or the client's, and the copies to the window.
+#include "FramePresenter.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "XErrors.h"
+
+namespace mirukiwa {
+namespace {
+
+constexpr int NativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+
+// 0x00RRGGBB into a pixel of the visual: each byte scaled to its mask's width and moved to its
+// place, so that 255 is the channel's full value on a 5-, 6- or 10-bit channel too.
+unsigned long VisualPixel(const Visual* visual, uint32_t colour) {
+  const auto channel = [](uint32_t value, unsigned long mask) {
+    if (mask == 0) return 0ul;
+    const int shift = std::countr_zero(mask);
+    const unsigned long full = mask >> shift;
+    return ((value * full + 127) / 255) << shift;
+  };
+  return channel(colour >> 16 & 0xFF, visual->red_mask) |
+         channel(colour >> 8 & 0xFF, visual->green_mask) |
+         channel(colour & 0xFF, visual->blue_mask);
+}
+
+}  // namespace
+
+FramePresenter::FramePresenter(Display* display, Drawable window, Visual* visual, int depth,
+                               bool sharedMemory)
+    : display_(display),
+      window_(window),
+      visual_(visual),
+      depth_(depth),
+      offerShared_(sharedMemory && XShmQueryExtension(display)) {
+  if (visual->c_class != TrueColor) {
+    throw std::runtime_error("the window's visual is not TrueColor; only TrueColor is drawn");
+  }
+  XGCValues values{};
+  values.graphics_exposures = False;
+  gc_ = XCreateGC(display_, window_, GCGraphicsExposures, &values);
+}
+
+FramePresenter::~FramePresenter() {
+  Release();
+  XFreeGC(display_, gc_);
+}
+
+void FramePresenter::Release() {
+  if (!image_) return;
+  if (shared_) {
+    XShmDetach(display_, &segment_);
+    // The server lets go of the segment before this side does.
+    XSync(display_, False);
+    shmdt(segment_.shmaddr);
+    image_->data = nullptr;
+    shared_ = false;
+  }
+  XDestroyImage(image_);  // frees the client memory of an unshared image
+  image_ = nullptr;
+  picture_ = {};
+}
+
+bool FramePresenter::AttachSharedImage(int32_t width, int32_t height) {
+  image_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr,
+                           &segment_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image_) return false;
+  const size_t bytes = static_cast<size_t>(image_->bytes_per_line) * image_->height;
+  segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* memory = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : nullptr;
+  bool attached = false;
+  if (memory && memory != reinterpret_cast<void*>(-1)) {
+    segment_.shmaddr = image_->data = static_cast<char*>(memory);
+    segment_.readOnly = False;
+    // A server on another machine, or in another container, cannot attach the segment and
+    // answers with an error: then the image goes by XPutImage instead.
+    XErrorTrap trap(display_);
+    XShmAttach(display_, &segment_);
+    attached = !trap.Caught();
+    if (!attached) shmdt(memory);
+  }
+  // Marked for removal now: the kernel frees it once both sides have detached, even if this
+  // process is killed.
+  if (segment_.shmid >= 0) shmctl(segment_.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    image_ = nullptr;
+    return false;
+  }
+  shared_ = true;
+  return true;
+}
+
+void FramePresenter::Resize(int32_t width, int32_t height) {
+  Release();
+  if (!offerShared_ || !AttachSharedImage(width, height)) {
+    image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                          static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (!image_) throw std::runtime_error("no image of the window's size can be made");
+    image_->data = static_cast<char*>(
+        std::calloc(static_cast<size_t>(image_->bytes_per_line), static_cast<size_t>(height)));
+    if (!image_->data) {
+      XDestroyImage(image_);
+      image_ = nullptr;
+      throw std::runtime_error("not enough memory for a picture of the window's size");
+    }
+    // The pixels are written in this machine's order; Xlib reorders them for a server that
+    // uses the other one.
+    image_->byte_order = NativeByteOrder;
+  }
+  // Both kinds of memory start zeroed, which is black on a TrueColor visual.
+  direct_ = image_->bits_per_pixel == 32 && image_->byte_order == NativeByteOrder &&
+            visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 &&
+            visual_->blue_mask == 0xFF;
+  if (direct_) {
+    ownPicture_ = {};
+    picture_ = {reinterpret_cast<uint32_t*>(image_->data), width, height,
+                image_->bytes_per_line / 4};
+  } else {
+    ownPicture_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    picture_ = {ownPicture_.data(), width, height, width};
+  }
+}
+
+void FramePresenter::Convert(Rect area) {
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    const uint32_t* row = picture_.Row(y);
+    for (int32_t x = area.left; x < area.right; ++x) {
+      XPutPixel(image_, x, y, VisualPixel(visual_, row[x]));
+    }
+  }
+}
+
+void FramePresenter::Present(std::span<const Rect> areas) {
+  if (!image_) return;
+  const Rect whole{0, 0, picture_.width, picture_.height};
+  for (const Rect& requested : areas) {
+    const Rect area = Intersect(requested, whole);
+    if (IsEmpty(area)) continue;
+    if (!direct_) Convert(area);
+    const int x = area.left, y = area.top;
+    const auto width = static_cast<unsigned>(area.right - area.left);
+    const auto height = static_cast<unsigned>(area.bottom - area.top);
+    if (shared_) {
+      XShmPutImage(display_, window_, gc_, image_, x, y, x, y, width, height, False);
+    } else {
+      XPutImage(display_, window_, gc_, image_, x, y, x, y, width, height);
+    }
+    pixelBytes_ += uint64_t{width} * height * static_cast<unsigned>(image_->bits_per_pixel / 8);
+  }
+}
+
+void FramePresenter::PresentAll() {
+  const Rect whole{0, 0, picture_.width, picture_.height};
+  Present({&whole, 1});
+}
+
+void FramePresenter::Finish() {
+  XSync(display_, False);
+}
+
+}  // namespace mirukiwa

@@ -1,0 +1,66 @@
+// The frame picture on X11 and how it reaches the window. The picture is an XImage in shared
+// memory when the server offers MIT-SHM and can attach it (the server then copies straight
+// from it), otherwise an XImage in the client's memory sent with XPutImage. On the usual
+// 24-bit TrueColor visual with 32-bit pixels the image's own memory is the core's picture;
+// any other TrueColor visual gets a picture of its own, converted rectangle by rectangle as
+// it is presented.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "PixelView.h"
+
+namespace mirukiwa {
+
+class FramePresenter {
+ public:
+  // For a window (or the root window) with this visual and depth. Only TrueColor visuals
+  // serve; the constructor throws std::runtime_error for any other.
+  FramePresenter(Display* display, Drawable window, Visual* visual, int depth, bool sharedMemory);
+  ~FramePresenter();
+  FramePresenter(const FramePresenter&) = delete;
+  FramePresenter& operator=(const FramePresenter&) = delete;
+
+  // A new picture of this size, black. Throws std::runtime_error when no image can be made.
+  void Resize(int32_t width, int32_t height);
+
+  // Where the core draws: 0x00RRGGBB pixels of the current size.
+  PixelView Picture() const { return picture_; }
+
+  // Sends these parts of the picture (clipped to it) to the window at the same places.
+  void Present(std::span<const Rect> areas);
+  void PresentAll();
+  // Waits until the server has done every copy asked for, so that the next frame can be drawn
+  // into the shared picture without tearing the one still being read.
+  void Finish();
+
+  bool UsesSharedMemory() const { return shared_; }
+  // Pixel bytes the server has been asked to copy so far.
+  uint64_t PixelBytes() const { return pixelBytes_; }
+
+ private:
+  void Release();
+  bool AttachSharedImage(int32_t width, int32_t height);
+  void Convert(Rect area);
+
+  Display* display_;
+  Drawable window_;
+  Visual* visual_;
+  int depth_;
+  bool offerShared_;
+  bool direct_;  // the image's memory holds 0x00RRGGBB pixels as the core draws them
+  GC gc_ = nullptr;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo segment_{};
+  bool shared_ = false;
+  std::vector<uint32_t> ownPicture_;  // the core's picture when it cannot be the image itself
+  PixelView picture_;
+  uint64_t pixelBytes_ = 0;
+};
+
+}  // namespace mirukiwa

@@ -1,0 +1,66 @@
+// The hack as XScreenSaver hacks are written: made on a window with its options (init), one
+// frame per tick (draw), a fresh start on a new window size (reshape), the picture again where
+// the window was exposed, and everything given back when it is destroyed (free). It draws and
+// nothing else: the event loop, the window and the signals are the program's (Main.cpp).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+#include "Flock.h"
+#include "FrameCache.h"
+#include "FramePresenter.h"
+#include "HackOptions.h"
+
+namespace mirukiwa {
+
+// The test seam's clock: with a fixed seed, frame k of a start is composed at "time" seed + k.
+constexpr uint32_t TestSeamClock(uint32_t seed, int32_t frame) {
+  return seed + static_cast<uint32_t>(frame);
+}
+
+struct HackWindow {
+  Window window = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+class Hack {
+ public:
+  // Starts on the window: a black picture of its size and a flock seeded in it.
+  Hack(Display* display, const HackWindow& window, const HackOptions& options);
+
+  // One tick: the next frame, of which only the changed parts go to the window.
+  void Draw();
+  // A new window size starts again as a fresh start does: a new flock in the new field, on
+  // black. The same size changes nothing.
+  void Reshape(int32_t width, int32_t height);
+  // The window lost this part of its picture.
+  void Repaint(Rect area);
+
+  int32_t Width() const { return flock_.FieldWidth; }
+  int32_t Height() const { return flock_.FieldHeight; }
+  bool UsesSharedMemory() const { return presenter_.UsesSharedMemory(); }
+
+ private:
+  void Start(int32_t width, int32_t height);
+  // The only calls of the frame step and of the cache's reset, kept here together.
+  FrameDamage ComposeFrame();
+  void RestartFlock();
+  void AnnounceHeldFrame();
+
+  Display* display_;
+  Window window_;
+  HackOptions options_;
+  FramePresenter presenter_;
+  // What the presenter's picture holds of the last frame step; reset with every new picture.
+  FrameCache cache_;
+  Flock flock_;
+  RandomSource random_;
+  int32_t frames_ = 0;  // since the last start
+};
+
+}  // namespace mirukiwa

@@ -1,0 +1,25 @@
+// Which window the hack draws in, by XScreenSaver's rules: the one named by --window-id, else
+// the one in $XSCREENSAVER_WINDOW (which the daemon and its settings preview set), else the
+// root window with --root, else a window of its own for trying it out. A window that is not the
+// hack's own is only drawn in: the hack asks for its exposures and size changes and for no
+// input, which belongs to the daemon.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "Hack.h"
+#include "HackOptions.h"
+
+namespace mirukiwa {
+
+struct TargetWindow {
+  HackWindow window;
+  bool own = false;
+  Atom deleteWindow = None;  // the own window's close request from the window manager
+};
+
+// Throws std::runtime_error when the named window does not exist.
+TargetWindow ChooseTargetWindow(Display* display, const HackOptions& options,
+                                const char* environmentWindow);
+
+}  // namespace mirukiwa
