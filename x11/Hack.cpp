@@ -63,8 +63,8 @@ void Hack::Draw() {
 void Hack::AnnounceHeldFrame() {
   // Said once the server has the frame, so that a test may capture the window at once.
   if (!options_.testSeed || frames_ != options_.testFrames) return;
-  std::printf("held %d %dx%d window 0x%lx\n", frames_, flock_.FieldWidth, flock_.FieldHeight,
-              window_);
+  std::printf("held %d %dx%d window 0x%lx %s\n", frames_, flock_.FieldWidth, flock_.FieldHeight,
+              window_, presenter_.UsesSharedMemory() ? "shm" : "put");
   std::fflush(stdout);
 }
 

@@ -1,0 +1,170 @@
+// The hack's command line: the two settings from the settings table with the dialog's clamping
+// cases, the values that are not integers, the window options and the usage and help texts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "HackOptions.h"
+
+namespace mirukiwa {
+namespace {
+
+using Action = ParsedCommandLine::Action;
+
+ParsedCommandLine Parse(std::vector<const char*> arguments) {
+  return ParseCommandLine(arguments);
+}
+
+TEST(HackOptions, DefaultsAreTheSettingsTable) {
+  const ParsedCommandLine parsed = Parse({});
+  EXPECT_EQ(parsed.action, Action::Run);
+  EXPECT_EQ(parsed.options.count, CountSetting.defaultValue);
+  EXPECT_EQ(parsed.options.speed, SpeedSetting.defaultValue);
+  EXPECT_FALSE(parsed.options.root);
+  EXPECT_FALSE(parsed.options.windowId);
+  EXPECT_TRUE(parsed.options.sharedMemory);
+  EXPECT_FALSE(parsed.options.testSeed);
+}
+
+TEST(HackOptions, OneOptionPerSettingNamedAfterItsKey) {
+  ASSERT_EQ(SettingOptions.size(), 2u);
+  EXPECT_EQ(OptionName(SettingOptions[0]), "count");
+  EXPECT_EQ(OptionName(SettingOptions[1]), "speed");
+}
+
+// The value the dialog's spin edit shows after the text loses the focus, as an option value.
+struct ValueCase {
+  const char* option;
+  const char* text;
+  int32_t value;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << c.option << " '" << c.text << "'";
+}
+
+class HackOptionValue : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(HackOptionValue, ClampedAsTheDialogDoes) {
+  const ValueCase& c = GetParam();
+  const ParsedCommandLine parsed = Parse({c.option, c.text});
+  ASSERT_EQ(parsed.action, Action::Run) << parsed.problem;
+  const bool count = std::string_view(c.option).ends_with("count");
+  EXPECT_EQ(count ? parsed.options.count : parsed.options.speed, c.value);
+  // The other setting keeps its default.
+  EXPECT_EQ(count ? parsed.options.speed : parsed.options.count,
+            count ? SpeedSetting.defaultValue : CountSetting.defaultValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HackOptionValue,
+    testing::Values(
+        // The limits themselves, and just beyond them.
+        ValueCase{"--count", "1", CountSetting.minimum},
+        ValueCase{"--count", "10", CountSetting.maximum},
+        ValueCase{"--count", "0", CountSetting.minimum},
+        ValueCase{"--count", "11", CountSetting.maximum},
+        ValueCase{"--speed", "50", SpeedSetting.minimum},
+        ValueCase{"--speed", "950", SpeedSetting.maximum},
+        ValueCase{"--speed", "49", SpeedSetting.minimum},
+        ValueCase{"--speed", "951", SpeedSetting.maximum},
+        // The dialog's cases: a count of 99, 0 or -3, an interval of 975, the 32-bit edges.
+        ValueCase{"--count", "99", 10}, ValueCase{"--count", "-3", 1},
+        ValueCase{"--speed", "975", 950}, ValueCase{"--speed", "2147483647", 950},
+        ValueCase{"--count", "-2147483648", 1},
+        // In range, in the integer rule's other spellings.
+        ValueCase{"--count", "5", 5}, ValueCase{"--count", "007", 7},
+        ValueCase{"--count", "0x10", 10}, ValueCase{"--speed", "$C8", 200},
+        ValueCase{"--count", " +3", 3},
+        // One dash, as XScreenSaver's own hacks also take them.
+        ValueCase{"-count", "4", 4}, ValueCase{"-speed", "300", 300}));
+
+struct UsageCase {
+  std::vector<const char*> arguments;
+  const char* problem;  // a part of the message
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+  for (const char* argument : c.arguments) *out << "'" << argument << "' ";
+}
+
+class HackOptionUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(HackOptionUsage, GivesTheUsage) {
+  const UsageCase& c = GetParam();
+  const ParsedCommandLine parsed = Parse(c.arguments);
+  EXPECT_EQ(parsed.action, Action::Usage);
+  EXPECT_NE(parsed.problem.find(c.problem), std::string::npos) << parsed.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HackOptionUsage,
+    testing::Values(
+        // What the dialog's field would not convert: empty, a lone sign, a fraction, a
+        // trailing blank, a unit, a number beyond 32 bits.
+        UsageCase{{"--count", ""}, "'' is not an integer (--count)"},
+        UsageCase{{"--count", "-"}, "'-' is not an integer"},
+        UsageCase{{"--speed", "1.5"}, "'1.5' is not an integer (--speed)"},
+        UsageCase{{"--count", "12 "}, "'12 ' is not an integer"},
+        UsageCase{{"--speed", "200ms"}, "'200ms' is not an integer"},
+        UsageCase{{"--count", "99999999999"}, "'99999999999' is not an integer"},
+        UsageCase{{"--count", "abc"}, "'abc' is not an integer"},
+        UsageCase{{"--window-id", "window"}, "'window' is not an integer (--window-id)"},
+        // A value missing at the end; the next option is taken as the value.
+        UsageCase{{"--root", "--count"}, "--count needs a value"},
+        UsageCase{{"--speed", "--root"}, "'--root' is not an integer"},
+        UsageCase{{"--bounce"}, "unknown option '--bounce'"},
+        UsageCase{{"--Count", "2"}, "unknown option '--Count'"},
+        UsageCase{{"--count=3"}, "unknown option '--count=3'"},
+        UsageCase{{"5"}, "unexpected argument '5'"},
+        UsageCase{{"--"}, "unexpected argument '--'"}));
+
+TEST(HackOptions, WindowOptions) {
+  const ParsedCommandLine hex = Parse({"--window-id", "0x1a00007", "--no-shm"});
+  ASSERT_EQ(hex.action, Action::Run);
+  EXPECT_EQ(hex.options.windowId, 0x1a00007u);
+  EXPECT_FALSE(hex.options.sharedMemory);
+  const ParsedCommandLine decimal = Parse({"-window-id", "27262983", "-root"});
+  EXPECT_EQ(decimal.options.windowId, 27262983u);
+  EXPECT_TRUE(decimal.options.root);
+}
+
+TEST(HackOptions, HelpWinsWhereverItStands) {
+  EXPECT_EQ(Parse({"--help"}).action, Action::Help);
+  EXPECT_EQ(Parse({"--count", "3", "-help"}).action, Action::Help);
+  EXPECT_EQ(Parse({"-h"}).action, Action::Help);
+  // An error before it comes first.
+  EXPECT_EQ(Parse({"--bounce", "--help"}).action, Action::Usage);
+}
+
+TEST(HackOptions, TestSeam) {
+  const ParsedCommandLine parsed = Parse({"--test-seed", "42", "--test-frames", "7"});
+  ASSERT_EQ(parsed.action, Action::Run);
+  EXPECT_EQ(parsed.options.testSeed, 42u);
+  EXPECT_EQ(parsed.options.testFrames, 7);
+  EXPECT_EQ(Parse({"--test-frames", "-1"}).options.testFrames, 0);
+}
+
+TEST(HackOptions, UsageIsOneLineWithTheTablesRanges) {
+  const std::string line = UsageLine("unknown option '--bounce'");
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_TRUE(line.starts_with("mirukiwa: unknown option '--bounce'; usage: mirukiwa ")) << line;
+  EXPECT_NE(line.find("[--count 1..10]"), std::string::npos) << line;
+  EXPECT_NE(line.find("[--speed 50..950]"), std::string::npos) << line;
+  // The test seam is not offered.
+  EXPECT_EQ(line.find("test"), std::string::npos) << line;
+}
+
+TEST(HackOptions, HelpListsEveryOptionWithItsRangeAndDefault) {
+  const std::string help = HelpText();
+  for (const char* expected :
+       {"--root", "--window-id ID", "--count N          number of UFOs, 1 to 10 (default 2)",
+        "--speed MS         milliseconds between frames, 50 to 950 (default 200)", "--no-shm",
+        "--help", "$XSCREENSAVER_WINDOW"}) {
+    EXPECT_NE(help.find(expected), std::string::npos) << expected << "\n" << help;
+  }
+  EXPECT_EQ(help.find("test"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mirukiwa
