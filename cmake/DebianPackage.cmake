@@ -23,11 +23,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not a library dependency: the daemon that runs it. The program also runs on its own.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "UFO display mode for XScreenSaver")
+# The long description, below the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "UFO display mode for XScreenSaver
- Mirukiwa flies one to ten small UFOs over a background that starts black
- and changes colour with every bounce off the edges of the screen. It is the
- Mirukiwa screen saver for Windows as a display mode of XScreenSaver, with
- its two settings (the number of UFOs and the milliseconds between frames)
- in the XScreenSaver settings.")
+    "Mirukiwa flies one to ten small UFOs over a background that starts black
+and changes colour with every bounce off the edges of the screen. It is the
+Mirukiwa screen saver for Windows as a display mode of XScreenSaver, with
+its two settings (the number of UFOs and the milliseconds between frames)
+in the XScreenSaver settings.")
 include(CPack)
