@@ -9,6 +9,7 @@ for pkg in cmake g++ googletest libgtest-dev libbenchmark-dev \
            g++-mingw-w64-i686 g++-mingw-w64-x86-64 \
            wine wine64 wine32:i386 xvfb xserver-xephyr x11-utils xdotool imagemagick \
            fonts-ipafont-gothic \
+           libx11-dev libxext-dev xscreensaver xscreensaver-data lintian dpkg-dev libxml2-utils procps \
            clang libclang-rt-14-dev nsis; do
   have "$pkg" || need+=("$pkg")
 done

@@ -30,6 +30,11 @@ for preset in native mingw-i686 mingw-x86_64; do
   ctest --preset "$preset" || status=1
 done
 
+# The X11 hack beyond its ctest: the real XScreenSaver daemon runs it, and its Debian package is
+# installed, run and removed.
+echo "== tests: linux"
+tests/x11/run.sh || status=1
+
 # The parsers of outside input under libFuzzer: each fuzzer replays its seeds and past findings,
 # then all search side by side for MIRUKIWA_FUZZ_SECONDS (20 by default). A new finding is left
 # in build/fuzz/findings.

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The real XScreenSaver daemon runs mirukiwa. XScreenSaver launches no display mode as root, so
+# the daemon runs as an unprivileged user made for the test (mirukiwa-test, made here when it
+# is missing), with a throw-away home whose .xscreensaver lists `mirukiwa --root` as the only
+# program, on a virtual X server of its own (one started without -auth, so that every local
+# user may connect). Then:
+#   1. xscreensaver-command --activate;
+#   2. a mirukiwa process of the user runs, and the screen shows the sheet's craft, whole;
+#   3. xscreensaver-command --deactivate: the process is gone within 1 s.
+# The screen is left in build/native/x11-tests/daemon.png.
+#
+#   tests/x11/daemon.sh [BUILD]     (BUILD: the native build folder, build/native by default)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+build=${1:-build/native}
+hack_dir=$PWD/$build/x11
+find_ufos=$PWD/$build/tests/x11/find_ufos
+out=$PWD/$build/x11-tests
+user=mirukiwa-test
+mkdir -p "$out"
+source scripts/x11-display.sh
+
+if ! id -u "$user" >/dev/null 2>&1; then
+  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+fi
+home=$(mktemp -d)
+daemon=
+cleanup() {
+  if [ -n "$daemon" ]; then
+    as_user xscreensaver-command --exit >/dev/null 2>&1 || true
+    sleep 0.2
+    kill "$daemon" 2>/dev/null || true
+    wait "$daemon" 2>/dev/null || true
+  fi
+  mirukiwa_x11_stop_display
+  rm -rf "$home"
+}
+trap cleanup EXIT
+chown "$user" "$home"
+# No fading, splash screen, locking or power saving: the screen shows the display mode at once.
+cat >"$home/.xscreensaver" <<'END'
+mode:		one
+selected:	0
+timeout:	1:00:00
+lock:		False
+fade:		False
+unfade:		False
+splash:		False
+dpmsEnabled:	False
+programs:	mirukiwa --root \n
+END
+chown "$user" "$home/.xscreensaver"
+
+mirukiwa_x11_display 640x480x24
+as_user() {
+  runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" DISPLAY="$DISPLAY" \
+    PATH="$hack_dir:/usr/bin:/bin" "$@"
+}
+fail() {
+  echo "daemon test: $*" >&2
+  echo "--- daemon log" >&2
+  tail -n 30 "$out/daemon.log" >&2
+  exit 1
+}
+
+as_user xscreensaver --verbose >"$out/daemon.log" 2>&1 &
+daemon=$!
+for _ in $(seq 50); do
+  as_user xscreensaver-command --time >/dev/null 2>&1 && break
+  sleep 0.1
+done
+as_user xscreensaver-command --activate >/dev/null || fail "the daemon does not answer"
+
+# The user's mirukiwa, by the name of its process.
+hack=
+for _ in $(seq 50); do
+  hack=$(pgrep -u "$user" -x mirukiwa || true)
+  [ -n "$hack" ] && break
+  sleep 0.1
+done
+[ -n "$hack" ] || fail "no mirukiwa runs after --activate"
+echo "daemon test: mirukiwa runs as $user in process $hack: $(tr '\0' ' ' </proc/"$hack"/cmdline)"
+
+# Two UFOs fly; one may overlap the other or an edge for a moment, so look a few times.
+seen=
+for _ in $(seq 10); do
+  sleep 0.5
+  if found=$("$find_ufos" 1); then
+    seen=yes
+    break
+  fi
+done
+import -window root "$out/daemon.png"
+[ -n "$seen" ] || fail "no UFO on the screen (see $out/daemon.png)"
+echo "daemon test: the screen shows UFOs: $(tail -n 1 <<<"$found")"
+
+start=$(date +%s%N)
+as_user xscreensaver-command --deactivate >/dev/null
+while elapsed=$((($(date +%s%N) - start) / 1000000)) && [ "$elapsed" -le 1000 ]; do
+  # Gone, or ended and waiting for its parent to collect it.
+  state=$(sed 's/^.*) //' "/proc/$hack/stat" 2>/dev/null | cut -d' ' -f1 || true)
+  if [ -z "$state" ] || [ "$state" = Z ]; then
+    echo "daemon test: mirukiwa gone ${elapsed} ms after --deactivate"
+    exit 0
+  fi
+  sleep 0.01
+done
+fail "mirukiwa still runs 1 s after --deactivate"
