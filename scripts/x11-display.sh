@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Linux run, test and measuring scripts: starts a virtual X server of their own
 # on a display number it picks itself (Xvfb -displayfd), and stops it by its process id.
 #
@@ -19,7 +20,8 @@ mirukiwa_x11_display() {
     rm -f "$number_file"
     return 1
   fi
-  export DISPLAY=":$(head -n 1 "$number_file")"
+  DISPLAY=":$(head -n 1 "$number_file")"
+  export DISPLAY
   rm -f "$number_file"
 }
 
