@@ -7,8 +7,7 @@
 namespace mirukiwa {
 
 Hack::Hack(Display* display, const HackWindow& window, const HackOptions& options)
-    : display_(display),
-      window_(window.window),
+    : window_(window.window),
       options_(options),
       presenter_(display, window.window, window.visual, window.depth, options.sharedMemory) {
   flock_.UfoCount = options_.count;

@@ -52,7 +52,6 @@ class Hack {
   void RestartFlock();
   void AnnounceHeldFrame();
 
-  Display* display_;
   Window window_;
   HackOptions options_;
   FramePresenter presenter_;
