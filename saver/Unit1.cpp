@@ -93,13 +93,13 @@ void TForm1::FormCreate() {
   TheFlock.BackGreen = 0;
   TheFlock.BackBlue = 0;
   // Reading the client size creates the window, maximised from the start: the field is the
-  // whole screen, or the host's client area in preview mode, in logical pixels. It is never
-  // revised.
+  // whole screen, or the host's client area in preview mode, in logical pixels, rounded up so
+  // that the enlarged frame reaches every edge. It is never revised.
   const int clientWidth = ClientWidth();
   const int clientHeight = ClientHeight();
   PixelScale = IntegerScale(Dpi());
-  TheFlock.FieldWidth = clientWidth / PixelScale;
-  TheFlock.FieldHeight = clientHeight / PixelScale;
+  TheFlock.FieldWidth = FieldExtent(clientWidth, PixelScale);
+  TheFlock.FieldHeight = FieldExtent(clientHeight, PixelScale);
   displayNotification_ =
       RegisterPowerSettingNotification(Handle(), &ConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
   Random.Seed(MillisecondsSinceMidnightUtc());

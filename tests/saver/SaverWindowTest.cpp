@@ -67,9 +67,12 @@ TEST_F(SaverWindow, FullScreenIsABorderlessMaximisedPopupOwnedByTheApplicationWi
             static_cast<DWORD>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MAXIMIZE));
   EXPECT_TRUE(ExStyle() & WS_EX_CONTROLPARENT);
   EXPECT_EQ(GetWindow(Window(), GW_OWNER), Application().Handle());
-  // In logical pixels: the screen divided by its whole-number scale (1 at 96 dpi).
-  EXPECT_EQ(TheFlock.FieldWidth, GetSystemMetrics(SM_CXSCREEN) / PixelScale);
-  EXPECT_EQ(TheFlock.FieldHeight, GetSystemMetrics(SM_CYSCREEN) / PixelScale);
+  // In logical pixels: the screen divided by its whole-number scale (1 at 96 dpi), rounded up
+  // so that the enlarged field covers the screen.
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN),
+            screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(TheFlock.FieldWidth, (screenWidth + PixelScale - 1) / PixelScale);
+  EXPECT_EQ(TheFlock.FieldHeight, (screenHeight + PixelScale - 1) / PixelScale);
   EXPECT_EQ(Form1->Image1.Pixels().width, TheFlock.FieldWidth);
   EXPECT_EQ(Form1->Image1.Pixels().height, TheFlock.FieldHeight);
   Form1->Show();

@@ -6,6 +6,8 @@
 #    monitors and a key ends it with exit code 0;
 #  - a screen at 200 % (LogPixels 192): the window covers the screen and every pixel of the
 #    picture is part of a 2 x 2 block, so the frame is drawn at half size and enlarged crisply;
+#  - a screen at 200 % whose size does not divide by 2 (1921 x 1081): the frame reaches the last
+#    column and row, with no strip of the window's own colour there;
 #  - a monitor switched off and on again: the end-to-end test program's Screens tests.
 # Captures stay in build/screens for a look. Environment: MIRUKIWA_SCREENS_BUILDS, the build
 # folders to test, "build/mingw-i686 build/mingw-x86_64" by default.
@@ -237,6 +239,40 @@ raised_dpi() {  # raised_dpi SCR LABEL
   end_saver "$dpi_display" "$label"
 }
 
+odd_size() {  # odd_size SCR LABEL
+  local scr=$1 label="$2, 200 % at an odd size" screen=1921x1081
+  start_saver "$odd_prefix" "$odd_display" "$scr" "$2-odd"
+  if ! wait_for_window "$odd_display" "$screen+0+0"; then
+    fail "$label: no saver window covers the screen $screen+0+0; its windows:" \
+      "$(saver_windows "$odd_display" | tr '\n' ' ')"
+    end_saver "$odd_display" "$label"
+    return
+  fi
+  local shot=$work/$2-odd.png
+  sleep 1
+  capture "$odd_display" "$shot"
+  # The background fills the last column and row as it fills the screen; the window's own
+  # colour would show there if the enlarged frame fell short of the edges.
+  local back right bottom
+  back=$(area_background "$shot" "$screen+0+0")
+  right=$(area_background "$shot" 1x1081+1920+0)
+  bottom=$(area_background "$shot" 1921x1+0+1080)
+  if [ "$right" = "$back" ] && [ "$bottom" = "$back" ]; then
+    pass "$label: the background $back reaches the last column and row"
+  else
+    fail "$label: background $back, but $right in the last column and $bottom in the last row" \
+      "(see $shot)"
+  fi
+  # Crisp up to the edges: the whole 2 x 2 blocks are blocks of one colour.
+  convert "$shot" -crop 1920x1080+0+0 +repage "$shot.even.png"
+  local off
+  off=$(off_block_pixels "$shot.even.png")
+  if [ "$off" = 0 ]; then pass "$label: every whole 2 x 2 block is of one colour"; else
+    fail "$label: $off pixels are not part of an aligned 2 x 2 block (see $shot)"
+  fi
+  end_saver "$odd_display" "$label"
+}
+
 monitor_sleep() {  # monitor_sleep BUILD LABEL
   local build=$1 label="$2, monitor off" exe=$1/tests/e2e/mirukiwa_e2e.exe
   local tests
@@ -289,6 +325,12 @@ set_registry "$dpi_prefix" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 192
 start_xvfb 1920x1080
 dpi_display=$display
 
+new_prefix odd
+odd_prefix=$prefix
+set_registry "$odd_prefix" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 192
+start_xvfb 1921x1081
+odd_display=$display
+
 new_prefix normal
 normal_prefix=$prefix
 start_xvfb 1920x1080
@@ -300,6 +342,7 @@ for build in "${builds[@]}"; do
   echo "== screens: $build"
   two_monitors "$root/$build/Mirukiwa.scr" "$bits-bit"
   raised_dpi "$root/$build/Mirukiwa.scr" "$bits-bit"
+  odd_size "$root/$build/Mirukiwa.scr" "$bits-bit"
   monitor_sleep "$build" "$bits-bit"
 done
 
