@@ -18,12 +18,16 @@ wchar_t AsciiUpper(wchar_t c) {
   return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c;
 }
 
-wchar_t LowerCase(wchar_t c) {
-  if (c >= L'A' && c <= L'Z') return static_cast<wchar_t>(c + 32);
-  return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
-}
-
 }  // namespace
+
+void PortableLowerCase(wchar_t* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    const wchar_t c = text[i];
+    text[i] = c >= L'A' && c <= L'Z'
+                  ? static_cast<wchar_t>(c + 32)
+                  : static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+  }
+}
 
 std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine) {
   // A NUL ends the line as it ends the system's command-line string.
@@ -69,13 +73,13 @@ StartMode ModeFor(std::wstring_view firstArgument) {
   }
 }
 
-std::wstring DefaultApplicationTitle(std::wstring_view executablePath) {
+std::wstring DefaultApplicationTitle(std::wstring_view executablePath, LowerCasing lowerCase) {
   const size_t separator = executablePath.find_last_of(L"\\/");
   std::wstring_view name =
       separator == std::wstring_view::npos ? executablePath : executablePath.substr(separator + 1);
   name = name.substr(0, name.find(L'.'));
   std::wstring title(name);
-  for (size_t i = 1; i < title.size(); ++i) title[i] = LowerCase(title[i]);
+  if (title.size() > 1) lowerCase(title.data() + 1, title.size() - 1);
   return title;
 }
 

@@ -21,8 +21,15 @@ enum class StartMode { PasswordRequest, Settings, Preview, FullScreen };
 std::optional<wchar_t> ModeLetter(std::wstring_view firstArgument);
 StartMode ModeFor(std::wstring_view firstArgument);
 
+// Turns `length` characters at `text` to lower case, in place.
+using LowerCasing = void (*)(wchar_t* text, size_t length);
+// The portable rule: A to Z, and what the C library's towlower changes besides (nothing in the
+// C locale). The program passes the system's own lower-casing, which knows every script.
+void PortableLowerCase(wchar_t* text, size_t length);
+
 // The executable's file name without folder and without anything from its first point on,
 // every character after the first in lower case: SAVER.SCR gives Saver.
-std::wstring DefaultApplicationTitle(std::wstring_view executablePath);
+std::wstring DefaultApplicationTitle(std::wstring_view executablePath,
+                                     LowerCasing lowerCase = PortableLowerCase);
 
 }  // namespace mirukiwa

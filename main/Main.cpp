@@ -55,6 +55,12 @@ std::wstring Replace(std::wstring text, std::wstring_view placeholder, std::wstr
   return reinterpret_cast<HWND>(static_cast<intptr_t>(*value));
 }
 
+// The system's own lower-casing, which knows the capitals of every script (the full-width
+// ones included), as the default title asks for.
+void SystemLowerCase(wchar_t* text, size_t length) {
+  CharLowerBuffW(text, static_cast<DWORD>(length));
+}
+
 void KeepOffTaskbar() {
   const HWND window = Application().Handle();
   SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
@@ -107,7 +113,7 @@ void RunFullScreen() {
 
 int Start(HINSTANCE instance) {
   Application().SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(IDI_MIRUKIWA)));
-  Application().SetTitle(DefaultApplicationTitle(RunningModulePath()));
+  Application().SetTitle(DefaultApplicationTitle(RunningModulePath(), SystemLowerCase));
   const std::vector<std::wstring> words = SplitCommandLine(GetCommandLineW());
   const StartMode mode = ModeFor(Argument(words, 1));
   if (mode == StartMode::PasswordRequest) {

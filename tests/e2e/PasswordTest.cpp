@@ -62,11 +62,13 @@ TEST_P(PasswordRequest, ShowsTheMessageAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     StartModes, PasswordRequest,
-    testing::Values(PasswordCase{"EnterDismisses", L"Mirukiwa.scr", L"Mirukiwa", VK_RETURN},
-                    PasswordCase{"EscapeDismisses", L"Mirukiwa.scr", L"Mirukiwa", VK_ESCAPE},
-                    PasswordCase{"UpperCaseName", L"SAVER.SCR", L"Saver", VK_RETURN},
-                    PasswordCase{"FirstPointEndsTheTitle", L"UFO Flight.v2.scr", L"Ufo flight",
-                                 VK_RETURN}),
+    testing::Values(
+        PasswordCase{"EnterDismisses", L"Mirukiwa.scr", L"Mirukiwa", VK_RETURN},
+        PasswordCase{"EscapeDismisses", L"Mirukiwa.scr", L"Mirukiwa", VK_ESCAPE},
+        PasswordCase{"UpperCaseName", L"SAVER.SCR", L"Saver", VK_RETURN},
+        PasswordCase{"FirstPointEndsTheTitle", L"UFO Flight.v2.scr", L"Ufo flight", VK_RETURN},
+        // The system's lower-casing knows the full-width capitals.
+        PasswordCase{"FullWidthCapitals", L"ＭＩＲＵＫＩＷＡ.scr", L"Ｍｉｒｕｋｉｗａ", VK_RETURN}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

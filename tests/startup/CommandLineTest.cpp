@@ -133,5 +133,16 @@ TEST(DefaultApplicationTitle, IsTheFileNameToItsFirstPointInLowerCaseAfterTheFir
   }
 }
 
+// The lower-casing given (the system's, in the program) gets the whole title but its first
+// character, and nothing of the folder or from the first point on.
+TEST(DefaultApplicationTitle, HandsEverythingAfterTheFirstCharacterToTheGivenLowerCasing) {
+  const LowerCasing stars = [](wchar_t* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) text[i] = L'*';
+  };
+  EXPECT_EQ(DefaultApplicationTitle(L"C:\\A.B\\ＭＩＲＵＫＩＷＡ.scr", stars), L"Ｍ*******");
+  EXPECT_EQ(DefaultApplicationTitle(L"C:\\x\\S.SCR", stars), L"S");
+  EXPECT_EQ(DefaultApplicationTitle(L"C:\\x\\.scr", stars), L"");
+}
+
 }  // namespace
 }  // namespace mirukiwa
