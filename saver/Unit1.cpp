@@ -22,10 +22,16 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The display-state power setting: 0 off, 1 on, 2 dimmed.
+// The power settings that report the display: the console display state (0 off, 1 on,
+// 2 dimmed) from Windows 8 on, and the monitor's power (0 off, 1 on), which Windows 7 reports
+// too.
 constexpr GUID ConsoleDisplayState = {
     0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+constexpr GUID MonitorPowerOn = {
+    0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}};
+// The monitor-power command's argument: off, and on again (1, low power, still shows).
 constexpr LPARAM MonitorOff = 2;
+constexpr LPARAM MonitorOn = -1;
 
 BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM monitors) {
   reinterpret_cast<std::vector<Rect>*>(monitors)->push_back(
@@ -102,6 +108,8 @@ void TForm1::FormCreate() {
   TheFlock.FieldHeight = FieldExtent(clientHeight, PixelScale);
   displayNotification_ =
       RegisterPowerSettingNotification(Handle(), &ConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+  monitorNotification_ =
+      RegisterPowerSettingNotification(Handle(), &MonitorPowerOn, DEVICE_NOTIFY_WINDOW_HANDLE);
   Random.Seed(MillisecondsSinceMidnightUtc());
 
   const HDC screen = GetDC(nullptr);
@@ -172,14 +180,24 @@ LRESULT TForm1::WMSysCommand(WPARAM command, LPARAM lParam) {
   // The system's request to start a screen saver: no second saver while this one runs.
   if ((command & 0xFFF0) == SC_SCREENSAVE) return 0;
   // Someone asks for the monitor to be switched off (or on again); the default handling does it.
-  if ((command & 0xFFF0) == SC_MONITORPOWER) DisplayAsleep = lParam == MonitorOff;
+  if ((command & 0xFFF0) == SC_MONITORPOWER) MonitorPowerCommand(lParam);
   return Form::SysCommand(command, lParam);
 }
 
+void TForm1::MonitorPowerCommand(LPARAM state) {
+  // Once the system reports the display's state, its reports tell: a request to switch the
+  // monitor off that the system does not carry out must not stop the frames for good.
+  if (displayReported_) return;
+  // Without them "off" stops the frames and only "on" brings them back; at low power the
+  // monitor still shows the picture, which changes nothing.
+  if (state == MonitorOff) DisplayAsleep = true;
+  if (state == MonitorOn) DisplayAsleep = false;
+}
+
 void TForm1::FormDestroy() {
-  if (displayNotification_) {
-    UnregisterPowerSettingNotification(displayNotification_);
-    displayNotification_ = nullptr;
+  for (HPOWERNOTIFY* notification : {&displayNotification_, &monitorNotification_}) {
+    if (*notification) UnregisterPowerSettingNotification(*notification);
+    *notification = nullptr;
   }
   if (FrameTemplate) {
     DeleteObject(FrameTemplate);
@@ -235,16 +253,28 @@ LRESULT TForm1::OtherMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TForm1::PowerBroadcast(WPARAM event, LPARAM data) {
-  if (event == PBT_POWERSETTINGCHANGE && data) {
-    const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(data);
-    if (IsEqualGUID(setting->PowerSetting, ConsoleDisplayState) &&
-        setting->DataLength >= sizeof(DWORD)) {
-      DWORD state = 0;
-      memcpy(&state, setting->Data, sizeof state);
-      DisplayAsleep = state == 0;
-    }
+  switch (event) {
+    case PBT_POWERSETTINGCHANGE:
+      DisplayStateReport(reinterpret_cast<const POWERBROADCAST_SETTING*>(data));
+      return TRUE;
+    // After a resume the display is on, whatever was said of it before.
+    case PBT_APMRESUMEAUTOMATIC:
+    case PBT_APMRESUMESUSPEND: DisplayAsleep = false; return TRUE;
+    default: return TRUE;
   }
-  return TRUE;
+}
+
+void TForm1::DisplayStateReport(const POWERBROADCAST_SETTING* setting) {
+  if (!setting || setting->DataLength < sizeof(DWORD)) return;
+  if (!IsEqualGUID(setting->PowerSetting, ConsoleDisplayState) &&
+      !IsEqualGUID(setting->PowerSetting, MonitorPowerOn)) {
+    return;
+  }
+  DWORD state = 0;
+  memcpy(&state, setting->Data, sizeof state);
+  // 0 is off in both; on and dimmed show the picture.
+  DisplayAsleep = state == 0;
+  displayReported_ = true;
 }
 
 void TForm1::WindowDestroyed() {

@@ -46,7 +46,7 @@ class TForm1 : public Form {
   POINT MouseOrigin{-1, -1};
   // Whether a key press or a mouse movement closes the window.
   bool CloseOnInput = true;
-  // While the system reports the display off, no frame is composed or presented.
+  // While the display is off, no frame is composed or presented.
   bool DisplayAsleep = false;
 
   void FormCreate();
@@ -71,9 +71,15 @@ class TForm1 : public Form {
 
  private:
   void MouseRule(int x, int y);
+  void MonitorPowerCommand(LPARAM state);
   LRESULT PowerBroadcast(WPARAM event, LPARAM data);
+  void DisplayStateReport(const POWERBROADCAST_SETTING* setting);
 
   HPOWERNOTIFY displayNotification_ = nullptr;
+  HPOWERNOTIFY monitorNotification_ = nullptr;
+  // Whether the system has reported the display's state itself; until it does, the
+  // monitor-power command is all there is to go by.
+  bool displayReported_ = false;
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,5 @@
 // A display that sleeps: while the system reports the monitor off the saver draws nothing, and
-// when the monitor comes back the flock flies on at its own pace.
+// when the monitor comes back, or the system resumes, the flock flies on at its own pace.
 #include <gtest/gtest.h>
 
 #include "Harness.h"
@@ -22,6 +22,12 @@ constexpr char Settings[] = "[UFO]\r\nCount=10\r\n[Disp]\r\nSpeed=100\r\n";
 bool SendMonitorPower(HWND window, LPARAM state) {
   DWORD_PTR result = 0;
   return SendMessageTimeoutW(window, WM_SYSCOMMAND, SC_MONITORPOWER, state, SMTO_ABORTIFHUNG, 3000,
+                             &result) != 0;
+}
+
+bool SendResume(HWND window, WPARAM event) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(window, WM_POWERBROADCAST, event, 0, SMTO_ABORTIFHUNG, 3000,
                              &result) != 0;
 }
 
@@ -67,6 +73,40 @@ TEST(Screens, MonitorOffStopsTheFramesAndMonitorOnResumesThem) {
   PressKey('K');
   const std::optional<DWORD> exitCode = run.WaitForExit(3s);
   ASSERT_TRUE(exitCode) << "a key press does not end the saver while the monitor is off";
+  EXPECT_EQ(*exitCode, 0u);
+}
+
+// Where the system does not report the display's state (as here), a monitor switched off by
+// the command and woken by other means must not stop the frames for good: low power does not
+// wake them, a resume does.
+TEST(Screens, AResumeBringsTheFramesBackAfterTheMonitorWasSwitchedOff) {
+  SaverRun run;
+  run.WriteSettings(Settings);
+  ASSERT_TRUE(run.Start(L"/s"));
+  const HWND window = run.WaitForFullScreenWindow();
+  ASSERT_TRUE(window) << "no window of the saver covers the screen";
+  Pump(600ms);
+  ASSERT_TRUE(Moves(window)) << "the saver does not animate to begin with";
+
+  ASSERT_TRUE(SendMonitorPower(window, MonitorOff));
+  Pump(400ms);
+  EXPECT_FALSE(Moves(window)) << "frames are drawn while the monitor is off";
+  ASSERT_TRUE(SendMonitorPower(window, MonitorLowPower));
+  Pump(300ms);
+  EXPECT_FALSE(Moves(window)) << "low power after off brought the frames back";
+
+  for (const WPARAM resume : {WPARAM{PBT_APMRESUMEAUTOMATIC}, WPARAM{PBT_APMRESUMESUSPEND}}) {
+    SCOPED_TRACE(resume == PBT_APMRESUMEAUTOMATIC ? "automatic resume" : "resume by the user");
+    ASSERT_TRUE(SendMonitorPower(window, MonitorOff));
+    Pump(400ms);
+    ASSERT_TRUE(SendResume(window, resume));
+    Pump(300ms);
+    EXPECT_TRUE(Moves(window)) << "the frames do not come back after a resume";
+  }
+  ASSERT_TRUE(BringToFront(window));
+  PressKey('K');
+  const std::optional<DWORD> exitCode = run.WaitForExit(3s);
+  ASSERT_TRUE(exitCode) << "a key press does not end the saver";
   EXPECT_EQ(*exitCode, 0u);
 }
 

@@ -225,49 +225,135 @@ std::vector<uint32_t> Snapshot(const PixelView& picture) {
   return copy;
 }
 
-TEST_F(SaverWindow, WhileTheDisplaySleepsNoFrameIsComposedOrPresented) {
-  CreatePreview();
-  Form1->Show();
+// What the system tells the window of the display: the power settings that report it (the
+// console display state from Windows 8 on, the monitor's power before), the monitor-power
+// command, and a resume.
+constexpr GUID ConsoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+constexpr GUID MonitorPowerOn = {
+    0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}};
+
+void ReportPowerSetting(HWND window, const GUID& setting, DWORD state) {
+  struct {
+    POWERBROADCAST_SETTING setting;
+    DWORD value;
+  } message{};
+  message.setting.PowerSetting = setting;
+  message.setting.DataLength = sizeof(DWORD);
+  memcpy(message.setting.Data, &state, sizeof state);
+  EXPECT_TRUE(SendMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                           reinterpret_cast<LPARAM>(&message.setting)));
+}
+
+// One report to the window, and whether the tick after it draws.
+struct DisplayStep {
+  const char* name;
+  std::function<void(HWND)> report;
+  bool drawing;
+};
+
+const DisplayStep MonitorPowerOffCommand{
+    "monitor power off", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_MONITORPOWER, 2); }, false};
+const DisplayStep MonitorPowerOnCommand{
+    "monitor power on", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_MONITORPOWER, -1); }, true};
+
+DisplayStep MonitorLowPowerCommand(bool drawing) {
+  return {"monitor low power", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_MONITORPOWER, 1); },
+          drawing};
+}
+DisplayStep DisplayState(const char* name, DWORD state, bool drawing) {
+  return {name, [state](HWND w) { ReportPowerSetting(w, ConsoleDisplayState, state); }, drawing};
+}
+DisplayStep MonitorPower(const char* name, DWORD state, bool drawing) {
+  return {name, [state](HWND w) { ReportPowerSetting(w, MonitorPowerOn, state); }, drawing};
+}
+DisplayStep Resume(const char* name, WPARAM event) {
+  return {name, [event](HWND w) { EXPECT_TRUE(SendMessageW(w, WM_POWERBROADCAST, event, 0)); },
+          true};
+}
+
+// Runs the steps on the window and checks each tick after them.
+void ExpectTicks(HWND window, const std::vector<DisplayStep>& steps) {
   const PixelView picture = Form1->Image1.Pixels();
-  const auto displayState = [&](DWORD state) {
-    struct {
-      POWERBROADCAST_SETTING setting;
-      DWORD value;
-    } message{};
-    message.setting.PowerSetting = {
-        0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
-    message.setting.DataLength = sizeof(DWORD);
-    memcpy(message.setting.Data, &state, sizeof state);
-    EXPECT_TRUE(SendMessageW(Window(), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
-                             reinterpret_cast<LPARAM>(&message.setting)));
-  };
-  struct Step {
-    const char* name;
-    std::function<void()> report;
-    bool drawing;
-  };
-  const Step steps[] = {
-      {"monitor power off", [&] { SendMessageW(Window(), WM_SYSCOMMAND, SC_MONITORPOWER, 2); },
-       false},
-      {"monitor power on", [&] { SendMessageW(Window(), WM_SYSCOMMAND, SC_MONITORPOWER, -1); },
-       true},
-      {"display state off", [&] { displayState(0); }, false},
-      {"display state dimmed", [&] { displayState(2); }, true},
-      {"display state off again", [&] { displayState(0); }, false},
-      {"display state on", [&] { displayState(1); }, true},
-  };
-  for (const Step& step : steps) {
-    step.report();
-    ValidateRect(Window(), nullptr);
+  for (const DisplayStep& step : steps) {
+    step.report(window);
+    ValidateRect(window, nullptr);
     const std::vector<uint32_t> before = Snapshot(picture);
     Form1->Timer1Timer();
     RECT update{};
     EXPECT_EQ(Snapshot(picture) != before, step.drawing) << step.name;
-    EXPECT_EQ(GetUpdateRect(Window(), &update, FALSE) != 0, step.drawing) << step.name;
+    EXPECT_EQ(GetUpdateRect(window, &update, FALSE) != 0, step.drawing) << step.name;
     // The period is kept either way.
     EXPECT_EQ(Form1->Timer1.Interval(), 200u) << step.name;
   }
 }
+
+TEST_F(SaverWindow, WhileTheDisplaySleepsNoFrameIsComposedOrPresented) {
+  CreatePreview();
+  Form1->Show();
+  ExpectTicks(Window(), {
+                            MonitorPowerOffCommand,
+                            MonitorPowerOnCommand,
+                            DisplayState("display state off", 0, false),
+                            DisplayState("display state dimmed", 2, true),
+                            DisplayState("display state off again", 0, false),
+                            DisplayState("display state on", 1, true),
+                        });
+}
+
+struct SleepCase {
+  const char* name;
+  std::vector<DisplayStep> steps;
+};
+void PrintTo(const SleepCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DisplaySleep : public SaverWindow, public ::testing::WithParamInterface<SleepCase> {};
+
+// No report leaves the frames stopped for good: without the system's display reports only
+// "on" or a resume ends the sleep; with them, their word holds, and a command to switch off
+// that the system does not carry out stops nothing.
+TEST_P(DisplaySleep, SomethingAlwaysBringsTheFramesBack) {
+  CreatePreview();
+  Form1->Show();
+  ExpectTicks(Window(), GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, DisplaySleep,
+    ::testing::Values(
+        SleepCase{"OnlyOnEndsTheCommandsSleep",
+                  {MonitorPowerOffCommand, MonitorLowPowerCommand(false), MonitorPowerOnCommand,
+                   MonitorLowPowerCommand(true)}},
+        SleepCase{"AResumeEndsIt",
+                  {MonitorPowerOffCommand, Resume("automatic resume", PBT_APMRESUMEAUTOMATIC),
+                   MonitorPowerOffCommand, Resume("resume by the user", PBT_APMRESUMESUSPEND)}},
+        SleepCase{"AResumeEndsAReportedSleep",
+                  {DisplayState("display state off", 0, false),
+                   Resume("automatic resume", PBT_APMRESUMEAUTOMATIC)}},
+        SleepCase{"TheMonitorPowerReportOfWindows7",
+                  {MonitorPower("monitor power off", 0, false),
+                   MonitorPower("monitor power on", 1, true)}},
+        SleepCase{"OnceTheSystemReportsTheDisplayItsReportsTell",
+                  {DisplayState("display state on", 1, true),
+                   {"monitor power off, not carried out", MonitorPowerOffCommand.report, true},
+                   DisplayState("display state off", 0, false),
+                   {"monitor power on, not yet carried out", MonitorPowerOnCommand.report, false},
+                   DisplayState("display state on again", 1, true)}},
+        SleepCase{
+            "OtherPowerSettingsSayNothing",
+            {MonitorPowerOffCommand,
+             {"another setting reports 1",
+              [](HWND w) {
+                ReportPowerSetting(
+                    w,
+                    {0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}},
+                    1);
+              },
+              false},
+             MonitorPowerOnCommand}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaverWindow, AFailedCreationIsReportedAndTheTickThenDoesNothing) {
   Application().SetTitle(L"Saver");
