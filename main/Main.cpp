@@ -24,9 +24,6 @@ using namespace mirukiwa;
 
 namespace {
 
-// The host window's rectangle on the screen, filled in preview mode.
-RECT PreviewRect{};
-
 // A failure that knows where it was raised: the return address of the function that raised it.
 class LocatedFailure : public Failure {
  public:
@@ -95,6 +92,8 @@ constexpr int NoPreviewHost = 1;
 int RunPreview(const std::wstring& hostArgument) {
   PreviewParent = PreviewHandle(hostArgument);
   if (!PreviewParent || !IsWindow(PreviewParent)) return NoPreviewHost;
+  // The host window's rectangle on the screen.
+  RECT PreviewRect{};
   GetWindowRect(PreviewParent, &PreviewRect);
   Application().CreateForm(Form1);
   Form1->SetBounds(0, 0, PreviewRect.right - PreviewRect.left,

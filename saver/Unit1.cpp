@@ -17,7 +17,6 @@ RandomSource Random;
 int32_t FrameInterval = 200;
 HBITMAP FrameTemplate = nullptr;
 HWND PreviewParent = nullptr;
-int32_t PixelScale = 1;
 TForm1* Form1 = nullptr;
 
 namespace {

@@ -26,9 +26,6 @@ extern HBITMAP FrameTemplate;
 // The preview host's window, 0 outside preview mode; set by start-up before the saver window
 // is created.
 extern HWND PreviewParent;
-// Screen pixels per frame pixel (the screen's whole-number scale): the flock flies in logical
-// pixels, so the UFOs keep their size and their crisp edges on a scaled screen.
-extern int32_t PixelScale;
 
 class TForm1 : public Form {
  public:
@@ -48,6 +45,9 @@ class TForm1 : public Form {
   bool CloseOnInput = true;
   // While the display is off, no frame is composed or presented.
   bool DisplayAsleep = false;
+  // Screen pixels per frame pixel (the screen's whole-number scale): the flock flies in logical
+  // pixels, so the UFOs keep their size and their crisp edges on a scaled screen.
+  int32_t PixelScale = 1;
 
   void FormCreate();
   void StartFlock();

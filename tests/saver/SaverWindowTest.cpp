@@ -71,8 +71,9 @@ TEST_F(SaverWindow, FullScreenIsABorderlessMaximisedPopupOwnedByTheApplicationWi
   // so that the enlarged field covers the screen.
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN),
             screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_EQ(TheFlock.FieldWidth, (screenWidth + PixelScale - 1) / PixelScale);
-  EXPECT_EQ(TheFlock.FieldHeight, (screenHeight + PixelScale - 1) / PixelScale);
+  const int scale = Form1->PixelScale;
+  EXPECT_EQ(TheFlock.FieldWidth, (screenWidth + scale - 1) / scale);
+  EXPECT_EQ(TheFlock.FieldHeight, (screenHeight + scale - 1) / scale);
   EXPECT_EQ(Form1->Image1.Pixels().width, TheFlock.FieldWidth);
   EXPECT_EQ(Form1->Image1.Pixels().height, TheFlock.FieldHeight);
   Form1->Show();
