@@ -110,11 +110,11 @@ bool RestoreBackground(const Flock& flock, const FrameCache& cache, PixelView pi
                        uint32_t colour) {
   const Rect field{0, 0, flock.FieldWidth, flock.FieldHeight};
   if (!HoldsPreviousFrame(flock, cache, picture, colour)) {
-    FillRect(picture, field, colour);
+    FillArea(picture, field, colour);
     return false;
   }
   for (int32_t k = 0; k < cache.count; ++k) {
-    FillRect(picture, Intersect(cache.sprites[static_cast<std::size_t>(k)], field), colour);
+    FillArea(picture, Intersect(cache.sprites[static_cast<std::size_t>(k)], field), colour);
   }
   return true;
 }

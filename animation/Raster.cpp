@@ -51,7 +51,7 @@ void CopyWith(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Re
 
 }  // namespace
 
-void FillRect(PixelView picture, Rect area, uint32_t colour) {
+void FillArea(PixelView picture, Rect area, uint32_t colour) {
   const int32_t left = std::max(area.left, 0);
   const int32_t top = std::max(area.top, 0);
   const int32_t right = std::min(area.right, picture.width);

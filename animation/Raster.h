@@ -10,7 +10,7 @@
 namespace mirukiwa {
 
 // Fills the part of `area` that lies inside the picture.
-void FillRect(PixelView picture, Rect area, uint32_t colour);
+void FillArea(PixelView picture, Rect area, uint32_t colour);
 
 // Combine source rectangle `from` of `source` with the picture at (x, y), destination AND source
 // or destination OR source. Both the destination and the source side are clipped; nothing is

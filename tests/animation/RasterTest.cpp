@@ -37,12 +37,12 @@ struct FillCase {
   Rect area;
 };
 
-class FillRectTest : public testing::TestWithParam<FillCase> {};
+class FillAreaTest : public testing::TestWithParam<FillCase> {};
 
-TEST_P(FillRectTest, FillsExactlyThePartInsideThePicture) {
+TEST_P(FillAreaTest, FillsExactlyThePartInsideThePicture) {
   const Rect a = GetParam().area;
   Picture p(10, 8);
-  FillRect(p.View(), a, 0x00123456);
+  FillArea(p.View(), a, 0x00123456);
   for (int32_t y = 0; y < p.height; ++y) {
     for (int32_t x = 0; x < p.width; ++x) {
       const bool inside = x >= a.left && x < a.right && y >= a.top && y < a.bottom;
@@ -53,7 +53,7 @@ TEST_P(FillRectTest, FillsExactlyThePartInsideThePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Clipping, FillRectTest,
+    Clipping, FillAreaTest,
     testing::Values(FillCase{"Inside", {2, 3, 6, 5}}, FillCase{"OverLeft", {-3, 1, 4, 7}},
                     FillCase{"OverRight", {7, 0, 15, 3}}, FillCase{"OverTop", {1, -4, 9, 2}},
                     FillCase{"OverBottom", {0, 6, 10, 20}},
