@@ -18,9 +18,4 @@ void FillArea(PixelView picture, Rect area, uint32_t colour);
 void CopyAnd(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
 void CopyOr(PixelView picture, int32_t x, int32_t y, ConstPixelView source, Rect from);
 
-// Enlarges `source` by a whole factor into `destination`, each source pixel becoming a factor x
-// factor block, as far as the destination reaches; the rest of the destination is left alone.
-// A factor below 1 does nothing. The two must not overlap.
-void ScaleNearest(ConstPixelView source, PixelView destination, int32_t factor);
-
 }  // namespace mirukiwa

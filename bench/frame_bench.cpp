@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FrameCache.h"
-#include "Raster.h"
+#include "ScaleNearest.h"
 
 namespace {
 

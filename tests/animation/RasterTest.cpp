@@ -5,32 +5,13 @@
 #include <climits>
 #include <vector>
 
+#include "PaddedPicture.h"
 #include "Raster.h"
 
 namespace mirukiwa {
 namespace {
 
-constexpr uint32_t Padding = 0xDEADBEEF;
-
-// A picture whose rows are longer than its width, the padding marked so that a write past a
-// row's end shows.
-struct Picture {
-  int32_t width, height, stride;
-  std::vector<uint32_t> pixels;
-  Picture(int32_t w, int32_t h) : width(w), height(h), stride(w + 3) {
-    pixels.assign(static_cast<size_t>(stride) * h, Padding);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) View().At(x, y) = Start(x, y);
-  }
-  PixelView View() { return {pixels.data(), width, height, stride}; }
-  static uint32_t Start(int32_t x, int32_t y) {
-    return 0x00F0A050u ^ uint32_t(x * 0x1307 + y * 0x210B);
-  }
-  void ExpectPaddingKept() const {
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = width; x < stride; ++x) ASSERT_EQ(pixels[size_t(y) * stride + x], Padding);
-  }
-};
+using test::PaddedPicture;
 
 struct FillCase {
   const char* name;
@@ -41,12 +22,13 @@ class FillAreaTest : public testing::TestWithParam<FillCase> {};
 
 TEST_P(FillAreaTest, FillsExactlyThePartInsideThePicture) {
   const Rect a = GetParam().area;
-  Picture p(10, 8);
+  PaddedPicture p(10, 8);
   FillArea(p.View(), a, 0x00123456);
   for (int32_t y = 0; y < p.height; ++y) {
     for (int32_t x = 0; x < p.width; ++x) {
       const bool inside = x >= a.left && x < a.right && y >= a.top && y < a.bottom;
-      ASSERT_EQ(p.View().At(x, y), inside ? 0x00123456u : Picture::Start(x, y)) << x << "," << y;
+      ASSERT_EQ(p.View().At(x, y), inside ? 0x00123456u : PaddedPicture::Start(x, y))
+          << x << "," << y;
     }
   }
   p.ExpectPaddingKept();
@@ -82,7 +64,7 @@ TEST_P(CopyTest, CombinesExactlyTheOverlap) {
   const ConstPixelView source(sourcePixels.data(), 6, 5, 6);
 
   for (const bool useAnd : {true, false}) {
-    Picture p(10, 8);
+    PaddedPicture p(10, 8);
     if (useAnd)
       CopyAnd(p.View(), c.x, c.y, source, c.from);
     else
@@ -92,7 +74,7 @@ TEST_P(CopyTest, CombinesExactlyTheOverlap) {
         const int64_t sx = int64_t(c.from.left) + x - c.x, sy = int64_t(c.from.top) + y - c.y;
         const bool covered = sx >= c.from.left && sx < c.from.right && sy >= c.from.top &&
                              sy < c.from.bottom && sx >= 0 && sx < 6 && sy >= 0 && sy < 5;
-        uint32_t want = Picture::Start(x, y);
+        uint32_t want = PaddedPicture::Start(x, y);
         if (covered) {
           const uint32_t s = source.At(int32_t(sx), int32_t(sy));
           want = useAnd ? want & s : want | s;
@@ -119,45 +101,6 @@ INSTANTIATE_TEST_SUITE_P(Clipping, CopyTest,
                                          CopyCase{"WhollyBelow", 2, 8, {0, 0, 6, 5}},
                                          CopyCase{"FarAway", INT32_MIN, INT32_MAX, {0, 0, 6, 5}},
                                          CopyCase{"EmptySourceRect", 2, 2, {4, 1, 4, 5}}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct ScaleCase {
-  const char* name;
-  int32_t sourceWidth, sourceHeight, width, height, factor;
-};
-
-class ScaleNearestTest : public testing::TestWithParam<ScaleCase> {};
-
-// Each destination pixel within the enlarged source is the source pixel it falls in; the rest
-// of the destination and its padding are untouched.
-TEST_P(ScaleNearestTest, BlocksOfTheSourcePixel) {
-  const ScaleCase c = GetParam();
-  std::vector<uint32_t> sourcePixels(size_t(c.sourceWidth + 1) * c.sourceHeight + 1);
-  for (size_t i = 0; i < sourcePixels.size(); ++i) sourcePixels[i] = uint32_t(i * 2654435761u);
-  const ConstPixelView source(sourcePixels.data(), c.sourceWidth, c.sourceHeight,
-                              c.sourceWidth + 1);
-  Picture p(c.width, c.height);
-  ScaleNearest(source, p.View(), c.factor);
-  for (int32_t y = 0; y < c.height; ++y) {
-    for (int32_t x = 0; x < c.width; ++x) {
-      const bool inside =
-          c.factor >= 1 && x < c.sourceWidth * c.factor && y < c.sourceHeight * c.factor;
-      const uint32_t want = inside ? source.At(x / c.factor, y / c.factor) : Picture::Start(x, y);
-      ASSERT_EQ(p.View().At(x, y), want) << x << "," << y;
-    }
-  }
-  p.ExpectPaddingKept();
-}
-
-INSTANTIATE_TEST_SUITE_P(Factors, ScaleNearestTest,
-                         testing::Values(ScaleCase{"TwiceExactly", 5, 4, 10, 8, 2},
-                                         ScaleCase{"TwiceIntoAnOddSmallerPicture", 5, 4, 7, 5, 2},
-                                         ScaleCase{"TwiceIntoALargerPicture", 3, 2, 10, 8, 2},
-                                         ScaleCase{"ThreeTimesCutOff", 4, 3, 10, 8, 3},
-                                         ScaleCase{"Once", 6, 5, 10, 8, 1},
-                                         ScaleCase{"Zero", 5, 4, 10, 8, 0},
-                                         ScaleCase{"Negative", 5, 4, 10, 8, -2},
-                                         ScaleCase{"EmptySource", 0, 0, 10, 8, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

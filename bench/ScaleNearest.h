@@ -1,0 +1,17 @@
+// Nearest-neighbour enlargement by a whole factor in software, for the benchmark that weighs
+// composing at the logical size and enlarging against composing at the screen's size. The
+// saver itself leaves the enlarging to the system's stretched copy. Portable.
+#pragma once
+
+#include <cstdint>
+
+#include "PixelView.h"
+
+namespace mirukiwa {
+
+// Enlarges `source` by a whole factor into `destination`, each source pixel becoming a factor x
+// factor block, as far as the destination reaches; the rest of the destination is left alone.
+// A factor below 1 does nothing. The two must not overlap.
+void ScaleNearest(ConstPixelView source, PixelView destination, int32_t factor);
+
+}  // namespace mirukiwa
