@@ -128,12 +128,6 @@ int Start(HINSTANCE instance) {
   return 0;
 }
 
-std::wstring Widen(const char* text) {
-  std::wstring wide;
-  for (; *text; ++text) wide += static_cast<wchar_t>(static_cast<unsigned char>(*text));
-  return wide;
-}
-
 // The last-resort box: the failure's kind, the module's file name, the failure's address
 // relative to the module's base (where it was raised when known, otherwise the entry's own),
 // and the message.
