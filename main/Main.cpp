@@ -35,18 +35,12 @@ class LocatedFailure : public Failure {
   const void* address_;
 };
 
-std::wstring Replace(std::wstring text, std::wstring_view placeholder, std::wstring_view value) {
-  const size_t at = text.find(placeholder);
-  if (at != std::wstring::npos) text.replace(at, placeholder.size(), value);
-  return text;
-}
-
 // The preview host's handle from the second argument by the integer rule. Window handles are
 // 32-bit values, sign-extended on 64-bit systems.
 [[gnu::noinline]] HWND PreviewHandle(const std::wstring& argument) {
   const std::optional<int32_t> value = ConvertInteger(argument);
   if (!value) {
-    throw LocatedFailure(L"EConvertError", Replace(L"'%s' は整数ではありません", L"%s", argument),
+    throw LocatedFailure(L"EConvertError", L"'" + argument + L"' は整数ではありません",
                          __builtin_return_address(0));
   }
   return reinterpret_cast<HWND>(static_cast<intptr_t>(*value));
@@ -131,7 +125,7 @@ int Start(HINSTANCE instance) {
 // The last-resort box: the failure's kind, the module's file name, the failure's address
 // relative to the module's base (where it was raised when known, otherwise the entry's own),
 // and the message.
-int LastResort(const std::wstring& kind, const std::wstring& message, const void* address) {
+int LastResort(std::wstring_view kind, std::wstring_view message, const void* address) {
   const auto base = reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr));
   const uintptr_t where = reinterpret_cast<uintptr_t>(address);
   const std::wstring module = RunningModulePath();

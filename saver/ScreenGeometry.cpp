@@ -32,9 +32,9 @@ int32_t IntegerScale(uint32_t dpi) {
 
 int32_t FieldExtent(int32_t client, int32_t scale) {
   if (client <= 0) return 0;
-  const int64_t by = std::max(scale, 1);
-  // 64-bit: rounding up cannot overflow at the end of the range.
-  return static_cast<int32_t>((int64_t{client} + by - 1) / by);
+  const int32_t by = std::max(scale, 1);
+  // Rounded up without adding first, which could overflow at the end of the range.
+  return client / by + (client % by != 0);
 }
 
 }  // namespace mirukiwa
