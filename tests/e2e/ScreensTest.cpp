@@ -38,15 +38,30 @@ bool Moves(HWND window) {
   return !(CaptureWindow(window) == before);
 }
 
-TEST(Screens, MonitorOffStopsTheFramesAndMonitorOnResumesThem) {
-  SaverRun run;
-  run.WriteSettings(Settings);
-  ASSERT_TRUE(run.Start(L"/s"));
-  const HWND window = run.WaitForFullScreenWindow();
-  ASSERT_TRUE(window) << "no window of the saver covers the screen";
-  Pump(600ms);
-  ASSERT_TRUE(Moves(window)) << "the saver does not animate to begin with";
+// A full-screen saver that animates.
+class Screens : public testing::Test {
+ protected:
+  void SetUp() override {
+    run.WriteSettings(Settings);
+    ASSERT_TRUE(run.Start(L"/s"));
+    window = run.WaitForFullScreenWindow();
+    ASSERT_TRUE(window) << "no window of the saver covers the screen";
+    Pump(600ms);
+    ASSERT_TRUE(Moves(window)) << "the saver does not animate to begin with";
+  }
+  void ExpectAKeyToEndIt(const char* when) {
+    ASSERT_TRUE(BringToFront(window));
+    PressKey('K');
+    const std::optional<DWORD> exitCode = run.WaitForExit(3s);
+    ASSERT_TRUE(exitCode) << "a key press does not end the saver " << when;
+    EXPECT_EQ(*exitCode, 0u);
+  }
 
+  SaverRun run;
+  HWND window = nullptr;
+};
+
+TEST_F(Screens, MonitorOffStopsTheFramesAndMonitorOnResumesThem) {
   ASSERT_TRUE(SendMonitorPower(window, MonitorOff));
   // A frame drawn just before may still be on its way to the screen.
   Pump(400ms);
@@ -69,25 +84,13 @@ TEST(Screens, MonitorOffStopsTheFramesAndMonitorOnResumesThem) {
   // Asleep, the saver still ends on a key.
   ASSERT_TRUE(SendMonitorPower(window, MonitorOff));
   Pump(300ms);
-  ASSERT_TRUE(BringToFront(window));
-  PressKey('K');
-  const std::optional<DWORD> exitCode = run.WaitForExit(3s);
-  ASSERT_TRUE(exitCode) << "a key press does not end the saver while the monitor is off";
-  EXPECT_EQ(*exitCode, 0u);
+  ExpectAKeyToEndIt("while the monitor is off");
 }
 
 // Where the system does not report the display's state (as here), a monitor switched off by
 // the command and woken by other means must not stop the frames for good: low power does not
 // wake them, a resume does.
-TEST(Screens, AResumeBringsTheFramesBackAfterTheMonitorWasSwitchedOff) {
-  SaverRun run;
-  run.WriteSettings(Settings);
-  ASSERT_TRUE(run.Start(L"/s"));
-  const HWND window = run.WaitForFullScreenWindow();
-  ASSERT_TRUE(window) << "no window of the saver covers the screen";
-  Pump(600ms);
-  ASSERT_TRUE(Moves(window)) << "the saver does not animate to begin with";
-
+TEST_F(Screens, AResumeBringsTheFramesBackAfterTheMonitorWasSwitchedOff) {
   ASSERT_TRUE(SendMonitorPower(window, MonitorOff));
   Pump(400ms);
   EXPECT_FALSE(Moves(window)) << "frames are drawn while the monitor is off";
@@ -103,11 +106,7 @@ TEST(Screens, AResumeBringsTheFramesBackAfterTheMonitorWasSwitchedOff) {
     Pump(300ms);
     EXPECT_TRUE(Moves(window)) << "the frames do not come back after a resume";
   }
-  ASSERT_TRUE(BringToFront(window));
-  PressKey('K');
-  const std::optional<DWORD> exitCode = run.WaitForExit(3s);
-  ASSERT_TRUE(exitCode) << "a key press does not end the saver";
-  EXPECT_EQ(*exitCode, 0u);
+  ExpectAKeyToEndIt("after a resume");
 }
 
 }  // namespace
