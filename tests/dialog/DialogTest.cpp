@@ -230,10 +230,10 @@ TEST_F(DialogTest, RefusedWriteShowsTheErrorBoxAndKeepsTheDialogOpen) {
   {
     MessageBoxWatcher watcher(form->Handle());
     closed = Press(form->Button2());
-    ASSERT_TRUE(watcher.Seen());
-    EXPECT_EQ(watcher.Text(), settings + L" に書き込めません.");
-    EXPECT_EQ(watcher.Caption(), L"ミルキワ");
-    EXPECT_TRUE(watcher.OwnerWasDisabled());
+    ASSERT_TRUE(watcher.seen);
+    EXPECT_EQ(watcher.text, settings + L" に書き込めません.");
+    EXPECT_EQ(watcher.caption, L"ミルキワ");
+    EXPECT_TRUE(watcher.ownerDisabled);
   }
   EXPECT_FALSE(closed);
   EXPECT_TRUE(IsWindowVisible(form->Handle()));

@@ -1,39 +1,17 @@
-// What the spin edit and dialog tests share: a message pump that goes through the application's
-// keyboard hook as the real loop does, keys posted to the focused window, a scratch folder per
-// test, file contents, and a watcher that reads and answers a message box from another thread.
+// What the spin edit and dialog tests share beyond the message pump and the message-box watcher:
+// keys posted to the focused window, typed characters, window texts and bounds, a scratch folder
+// per test and file contents.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
-#include <chrono>
 #include <string>
 
-#include "Application.h"
+#include "MessageBoxWatcher.h"
+#include "MessagePump.h"
 
 namespace mirukiwa::testing_support {
-
-// Runs the thread's messages for at least `ms` milliseconds, as the application's loop would.
-// Returns true when the quit message was taken (the main form was closed).
-inline bool Pump(DWORD ms = 0) {
-  bool quit = false;
-  const DWORD start = GetTickCount();
-  do {
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        quit = true;
-        continue;
-      }
-      if (Application().PreTranslateMessage(message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (GetTickCount() - start < ms) Sleep(5);
-  } while (GetTickCount() - start < ms);
-  return quit;
-}
 
 // A key pressed and released on the focused window, through the queue. `shift` holds Shift in
 // the thread's key state for the key's messages.
@@ -137,66 +115,5 @@ inline void WriteContents(const std::wstring& path, const std::string& bytes) {
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
 }
-
-// Waits on another thread for a message box of this thread, notes its text, its caption and
-// whether `owner` was disabled while it was up, and presses its OK button.
-class MessageBoxWatcher {
- public:
-  explicit MessageBoxWatcher(HWND owner)
-      : owner_(owner),
-        thread_(GetCurrentThreadId()),
-        worker_(CreateThread(nullptr, 0, Run, this, 0, nullptr)) {}
-  ~MessageBoxWatcher() {
-    stop_ = true;
-    WaitForSingleObject(worker_, INFINITE);
-    CloseHandle(worker_);
-  }
-  MessageBoxWatcher(const MessageBoxWatcher&) = delete;
-  MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
-
-  // After the box has been answered (the call that showed it has returned).
-  bool Seen() const { return seen_; }
-  const std::wstring& Text() const { return text_; }
-  const std::wstring& Caption() const { return caption_; }
-  bool OwnerWasDisabled() const { return ownerDisabled_; }
-
- private:
-  static DWORD WINAPI Run(LPVOID self) {
-    static_cast<MessageBoxWatcher*>(self)->Watch();
-    return 0;
-  }
-  void Watch() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!stop_ && !seen_ && std::chrono::steady_clock::now() < deadline) {
-      EnumThreadWindows(thread_, Found, reinterpret_cast<LPARAM>(this));
-      if (!seen_) Sleep(20);
-    }
-  }
-
-  static BOOL CALLBACK Found(HWND window, LPARAM self) {
-    auto* watcher = reinterpret_cast<MessageBoxWatcher*>(self);
-    wchar_t className[32]{};
-    GetClassNameW(window, className, 32);
-    if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) return TRUE;
-    constexpr int MessageTextId = 0xFFFF;
-    wchar_t text[1024]{};
-    GetDlgItemTextW(window, MessageTextId, text, 1024);
-    watcher->text_ = text;
-    watcher->caption_ = TextOf(window);
-    watcher->ownerDisabled_ = !IsWindowEnabled(watcher->owner_);
-    watcher->seen_ = true;
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return FALSE;
-  }
-
-  HWND owner_;
-  DWORD thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> seen_{false};
-  std::wstring text_;
-  std::wstring caption_;
-  bool ownerDisabled_ = false;
-  HANDLE worker_;
-};
 
 }  // namespace mirukiwa::testing_support

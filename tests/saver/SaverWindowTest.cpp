@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "Application.h"
-#include "ErrorBoxWatcher.h"
+#include "MessageBoxWatcher.h"
 #include "MessagePump.h"
 #include "Unit1.h"
 
 namespace mirukiwa {
 namespace {
 
-using testing::TakeQuitMessage;
+using testing_support::TakeQuitMessage;
 
 constexpr int HostClientWidth = 320;
 constexpr int HostClientHeight = 240;
@@ -361,7 +361,7 @@ TEST_F(SaverWindow, AFailedCreationIsReportedAndTheTickThenDoesNothing) {
   // A host that no longer exists: the child window cannot be created.
   PreviewParent = CreateHost();
   DestroyWindow(PreviewParent);
-  testing::ErrorBoxWatcher watcher(nullptr);
+  testing_support::MessageBoxWatcher watcher(nullptr);
   Application().CreateForm(Form1);
   watcher.Join();
   ASSERT_TRUE(watcher.seen);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Application.h"
-#include "ErrorBoxWatcher.h"
 #include "Failure.h"
 #include "Form.h"
+#include "MessageBoxWatcher.h"
 #include "MessagePump.h"
 #include "Timer.h"
 
@@ -75,18 +75,24 @@ TEST(Application, ClosingAFormThatIsNotTheMainFormHidesIt) {
   other->Show();
   other->Close();
   EXPECT_FALSE(IsWindowVisible(other->Handle()));
-  EXPECT_FALSE(testing::TakeQuitMessage());
+  EXPECT_FALSE(testing_support::TakeQuitMessage());
   Application().DestroyForms();
 }
 
 TEST(Form, TheWindowIsCreatedWhenItsClientSizeIsFirstNeeded) {
   RecordingForm form;
   EXPECT_FALSE(form.HandleAllocated());
-  EXPECT_EQ(form.Width(), form.Width());  // reading the stored bounds creates nothing
+  // Reading the stored bounds creates nothing: the width is the stored client width with the
+  // fixed frame of a single border on both sides.
+  const int storedWidth = form.Width();
+  EXPECT_EQ(storedWidth, 200 + 2 * GetSystemMetrics(SM_CXFIXEDFRAME));
   EXPECT_FALSE(form.HandleAllocated());
   EXPECT_EQ(form.ClientWidth(), 200);
   EXPECT_TRUE(form.HandleAllocated());
   EXPECT_EQ(form.ClientHeight(), 100);
+  RECT frame{};
+  GetWindowRect(form.Handle(), &frame);
+  EXPECT_EQ(frame.right - frame.left, storedWidth) << "the window is created at the stored width";
   // Top-level forms are owned by the application window.
   EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), Application().Handle());
 }
@@ -117,14 +123,14 @@ TEST(Form, AFailureInAHandlerGoesToTheStandardErrorBoxAndTheProgramGoesOn) {
   RecordingForm form;
   form.failOnKey = true;
   form.Show();
-  testing::ErrorBoxWatcher watcher(form.Handle());
+  testing_support::MessageBoxWatcher watcher(form.Handle());
   // Returns once the box is answered: the failure does not cross the handler.
   SendMessageW(form.Handle(), WM_KEYDOWN, 'A', 0);
   watcher.Join();
   ASSERT_TRUE(watcher.seen);
   EXPECT_EQ(watcher.text, L"キーの失敗.");
   EXPECT_EQ(watcher.caption, L"Saver");
-  EXPECT_TRUE(watcher.otherDisabled);
+  EXPECT_TRUE(watcher.ownerDisabled);
   EXPECT_TRUE(IsWindow(form.Handle()));
   EXPECT_TRUE(IsWindowEnabled(form.Handle()));
 }

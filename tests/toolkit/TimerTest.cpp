@@ -1,6 +1,6 @@
 // The timer's interval rule, run against the system's window timers: the same interval keeps
-// the period, another one restarts it, 0 stops the timer, and a value from a negative number
-// gives the longest period rather than a short one.
+// the period, another one restarts it, 0 stops the timer, and a value from a negative number is
+// kept whole and brings no short period.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,10 +11,10 @@
 namespace mirukiwa {
 namespace {
 
-using testing::PumpFor;
-using testing::PumpUntil;
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
 
-class TimerTest : public ::testing::Test {
+class TimerInterval : public ::testing::Test {
  protected:
   void Start(uint32_t interval) {
     timer_.SetInterval(interval);
@@ -30,7 +30,7 @@ class TimerTest : public ::testing::Test {
   std::vector<ULONGLONG> ticks_;
 };
 
-TEST_F(TimerTest, SettingTheSameIntervalKeepsThePeriod) {
+TEST_F(TimerInterval, SettingTheSameIntervalKeepsThePeriod) {
   Start(400);
   PumpFor(200);
   timer_.SetInterval(400);
@@ -40,7 +40,7 @@ TEST_F(TimerTest, SettingTheSameIntervalKeepsThePeriod) {
   EXPECT_GE(ticks_[0], 380u);
 }
 
-TEST_F(TimerTest, ADifferentIntervalRestartsThePeriod) {
+TEST_F(TimerInterval, ADifferentIntervalRestartsThePeriod) {
   Start(400);
   PumpFor(200);
   timer_.SetInterval(410);
@@ -48,7 +48,7 @@ TEST_F(TimerTest, ADifferentIntervalRestartsThePeriod) {
   EXPECT_GE(ticks_[0], 590u);
 }
 
-TEST_F(TimerTest, ZeroStopsTheTimer) {
+TEST_F(TimerInterval, ZeroStopsTheTimer) {
   Start(30);
   ASSERT_TRUE(WaitForTicks(1, 2000));
   timer_.SetInterval(0);
@@ -58,7 +58,7 @@ TEST_F(TimerTest, ZeroStopsTheTimer) {
   EXPECT_EQ(timer_.Interval(), 0u);
 }
 
-TEST_F(TimerTest, DisablingStopsAndEnablingRestarts) {
+TEST_F(TimerInterval, DisablingStopsAndEnablingRestarts) {
   Start(30);
   timer_.SetEnabled(false);
   PumpFor(200);
@@ -67,7 +67,7 @@ TEST_F(TimerTest, DisablingStopsAndEnablingRestarts) {
   EXPECT_TRUE(WaitForTicks(2, 2000));
 }
 
-TEST_F(TimerTest, ANegativeSettingGivesTheLongestPeriod) {
+TEST_F(TimerInterval, ANegativeSettingIsKeptAs4294967295AndNoTickFollowsSoon) {
   Start(30);
   ASSERT_TRUE(WaitForTicks(1, 2000));
   timer_.SetInterval(static_cast<uint32_t>(-1));
