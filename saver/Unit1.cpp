@@ -205,7 +205,7 @@ void TForm1::FormDestroy() {
   if (!PreviewParent) ShowWindow(Application().Handle(), SW_SHOW);
 }
 
-void TForm1::CreateParams(CreateParamsRecord& params) {
+void TForm1::CreateParams(CreateParamsRecord& params) const {
   Form::CreateParams(params);
   if (PreviewParent) {
     params.parent = PreviewParent;

@@ -61,7 +61,7 @@ class TForm1 : public Form {
   void Paint(HDC dc, const RECT& area) override;
 
  protected:
-  void CreateParams(CreateParamsRecord& params) override;
+  void CreateParams(CreateParamsRecord& params) const override;
   bool EraseBackground(HDC dc) override;
   bool KeyDown(WORD key, bool system) override;
   void MouseMove(int x, int y, WPARAM keys) override;

@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+#include "Dpi.h"
 #include "Failure.h"
 #include "SettingsFile.h"
 #include "SettingsTable.h"
@@ -49,49 +50,6 @@ constexpr SpinLimits LimitsOf(const Setting& setting) {
   return {setting.minimum, setting.maximum, setting.step};
 }
 
-template <typename Function>
-Function SystemFunction(const wchar_t* module, const char* name, bool load) {
-  HMODULE handle = GetModuleHandleW(module);
-  // Only from the system folder: a DLL of the same name beside the saver must not be loaded.
-  if (!handle && load) handle = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!handle) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
-}
-
-UINT ScreenDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
-
-// The dots per inch of the monitor at a point, before there is a window to ask. Per-monitor
-// values come from shcore (Windows 8.1 and later); older systems have one for the screen.
-UINT DpiAt(POINT point) {
-  using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  static const auto getDpiForMonitor =
-      SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor", true);
-  if (getDpiForMonitor) {
-    constexpr int EffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
-    UINT x = 0;
-    UINT y = 0;
-    const HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTOPRIMARY);
-    if (SUCCEEDED(getDpiForMonitor(monitor, EffectiveDpi, &x, &y)) && y) return y;
-  }
-  return ScreenDpi();
-}
-
-// The window rectangle for a client rectangle, with the frame metrics of `dpi` where the system
-// can give them (Windows 10 1607 and later).
-void AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
-  using AdjustFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-  static const auto adjustForDpi =
-      SystemFunction<AdjustFunction>(L"user32.dll", "AdjustWindowRectExForDpi", false);
-  if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi)) {
-    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-  }
-}
-
 // The extent of a window's text in `font`: its width and the font's line height.
 SIZE TextSize(HWND window, HFONT font) {
   SIZE size{};
@@ -107,10 +65,6 @@ SIZE TextSize(HWND window, HFONT font) {
   SelectObject(dc, old);
   ReleaseDC(window, dc);
   return size;
-}
-
-int ScaleBy(int length96, UINT dpi) {
-  return MulDiv(length96, static_cast<int>(dpi), 96);
 }
 
 HWND CreateControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
@@ -182,11 +136,11 @@ void TForm2::SpinEdit2Change() {
   HideCaret(nullptr);
 }
 
-void TForm2::CreateParams(CreateParamsRecord& params) {
+void TForm2::CreateParams(CreateParamsRecord& params) const {
   Form::CreateParams(params);
   const UINT dpi = HandleAllocated() ? Dpi() : DpiAt(FormPosition96);
   RECT rect{0, 0, ScaleBy(ClientSize96.cx, dpi), ScaleBy(ClientSize96.cy, dpi)};
-  AdjustForDpi(rect, params.style, params.exStyle, dpi);
+  AdjustWindowRectForDpi(rect, params.style, params.exStyle, dpi);
   params.x = ScaleBy(FormPosition96.x, dpi);
   params.y = ScaleBy(FormPosition96.y, dpi);
   params.width = rect.right - rect.left;

@@ -46,7 +46,7 @@ class TForm2 : public Form {
   UINT LayoutDpi() const { return layoutDpi_; }
 
  protected:
-  void CreateParams(CreateParamsRecord& params) override;
+  void CreateParams(CreateParamsRecord& params) const override;
   LRESULT Command(WORD id, WORD code, HWND control) override;
   LRESULT OtherMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

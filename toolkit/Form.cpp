@@ -4,14 +4,15 @@
 #include <windowsx.h>
 
 #include "Application.h"
+#include "Dpi.h"
 #include "Failure.h"
 
 namespace mirukiwa {
 
 Font::Font(const wchar_t* face, int characterHeight, BYTE charset, UINT dpi)
-    : font_(CreateFontW(-MulDiv(characterHeight, static_cast<int>(dpi), 96), 0, 0, 0, FW_NORMAL,
-                        FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face)) {}
+    : font_(CreateFontW(-ScaleBy(characterHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                        charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, face)) {}
 
 Font::~Font() {
   if (font_) DeleteObject(font_);
@@ -87,12 +88,12 @@ void Form::CreateHandle() {
 RECT Form::WindowRectFromClient() const {
   RECT rect{0, 0, clientWidth_, clientHeight_};
   CreateParamsRecord params;
-  const_cast<Form*>(this)->CreateParams(params);
+  CreateParams(params);
   AdjustWindowRectEx(&rect, params.style & ~static_cast<DWORD>(WS_MAXIMIZE), FALSE, params.exStyle);
   return rect;
 }
 
-void Form::CreateParams(CreateParamsRecord& params) {
+void Form::CreateParams(CreateParamsRecord& params) const {
   params.caption = caption_;
   params.style = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   params.exStyle = WS_EX_CONTROLPARENT;
@@ -263,22 +264,8 @@ bool Form::PreTranslateMessage(MSG& message) {
   return message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0;
 }
 
-UINT Form::Dpi() {
-  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (window_ && getDpiForWindow) {
-    const UINT dpi = getDpiForWindow(window_);
-    if (dpi) return dpi;
-  }
-  const HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
-
-int Form::Scale(int length96) {
-  return MulDiv(length96, static_cast<int>(Dpi()), 96);
+UINT Form::Dpi() const {
+  return WindowDpi(window_);
 }
 
 void Form::Paint(HDC, const RECT&) {}

@@ -106,17 +106,16 @@ class Form {
   // controls that can take the focus does nothing with them).
   virtual bool PreTranslateMessage(MSG& message);
 
-  // The dots per inch of the window's monitor (96 before the window exists or on systems
-  // without per-monitor scaling), and a length at 96 dpi scaled to it.
-  UINT Dpi();
-  int Scale(int length96);
+  // The dots per inch of the window's monitor (the screen's before the window exists or on
+  // systems without per-monitor scaling).
+  UINT Dpi() const;
 
   // Paints the client area into `dc`; WM_PAINT and WM_PRINTCLIENT both call it.
   virtual void Paint(HDC dc, const RECT& area);
 
  protected:
   // The creation parameters, filled from the stored properties; overrides call the base first.
-  virtual void CreateParams(CreateParamsRecord& params);
+  virtual void CreateParams(CreateParamsRecord& params) const;
 
   // Message handlers. Each default does what the system's default handling does.
   virtual bool EraseBackground(HDC dc);  // true: erased (the default fills with Color)
