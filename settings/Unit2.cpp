@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "Dpi.h"
-#include "Failure.h"
 #include "SettingsFile.h"
 #include "SettingsTable.h"
+#include "WindowClass.h"
 
 namespace mirukiwa {
 
@@ -72,7 +72,7 @@ HWND CreateControl(HWND parent, const wchar_t* className, const wchar_t* text, D
   const HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
                                        0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                        GetModuleHandleW(nullptr), nullptr);
-  if (!control) throw Failure(L"EOSError", L"ウィンドウを作成できません");
+  if (!control) throw WindowCreationFailure();
   return control;
 }
 

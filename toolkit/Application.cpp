@@ -7,6 +7,7 @@
 #include "Failure.h"
 #include "Form.h"
 #include "MessageBoxes.h"
+#include "WindowClass.h"
 
 namespace mirukiwa {
 
@@ -23,23 +24,15 @@ TApplication& Application() {
 
 HWND TApplication::Handle() {
   if (window_) return window_;
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = icon_;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = ApplicationClass;
-  RegisterClassExW(&windowClass);  // a second registration fails harmlessly
+  RegisterWindowClass(ApplicationClass, WindowProc, 0, icon_);
   // Hidden and 0 x 0: it only owns the forms, carries the title and would carry the taskbar
   // entry. No caption bar, so nothing of it is ever drawn even when it is shown at exit.
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
   window_ = CreateWindowExW(0, ApplicationClass, title_.c_str(),
                             WS_POPUP | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
-                            nullptr, nullptr, instance, nullptr);
-  if (!window_) throw Failure(L"EOSError", L"ウィンドウを作成できません");
+                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!window_) throw WindowCreationFailure();
   return window_;
 }
 
@@ -100,7 +93,6 @@ int TApplication::Run() {
 }
 
 void TApplication::Terminate() {
-  terminated_ = true;
   PostQuitMessage(0);
 }
 

@@ -50,7 +50,6 @@ class TApplication {
   int Run();
   // Posts the quit message; the loop ends when it is taken. Repeated calls change nothing.
   void Terminate();
-  bool Terminated() const { return terminated_; }
 
   // The standard error box: the message and its full stop, the title as caption, an error icon
   // and OK, every other window of the program disabled while it is up.
@@ -85,7 +84,6 @@ class TApplication {
   HICON icon_ = nullptr;
   std::vector<Form*> forms_;
   Form* mainForm_ = nullptr;
-  bool terminated_ = false;
   int screenCursor_ = crDefault;
   bool cursorShownCountLowered_ = false;
 };

@@ -5,7 +5,7 @@
 
 #include "Application.h"
 #include "Dpi.h"
-#include "Failure.h"
+#include "WindowClass.h"
 
 namespace mirukiwa {
 
@@ -47,32 +47,15 @@ void Form::DestroyHandle() {
   destroyingHandle_ = false;
 }
 
-void Form::RegisterClassOnce() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, className_.c_str(), &existing)) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = Application().Icon();
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  // No class brush: EraseBackground paints, so a form that covers its client area itself
-  // never shows an erased frame in between.
-  windowClass.hbrBackground = nullptr;
-  windowClass.lpszClassName = className_.c_str();
-  if (!RegisterClassExW(&windowClass)) throw Failure(L"EOSError", L"ウィンドウを作成できません");
-}
-
 HWND Form::Handle() {
   if (!window_) CreateHandle();
   return window_;
 }
 
 void Form::CreateHandle() {
-  RegisterClassOnce();
+  // No class brush: EraseBackground paints, so a form that covers its client area itself never
+  // shows an erased frame in between.
+  RegisterWindowClass(className_.c_str(), WindowProc, CS_DBLCLKS, Application().Icon());
   CreateParamsRecord params;
   CreateParams(params);
   const HWND window = CreateWindowExW(params.exStyle, className_.c_str(), params.caption.c_str(),
@@ -80,7 +63,7 @@ void Form::CreateHandle() {
                                       params.parent, nullptr, GetModuleHandleW(nullptr), this);
   if (!window) {
     window_ = nullptr;
-    throw Failure(L"EOSError", L"ウィンドウを作成できません");
+    throw WindowCreationFailure();
   }
   window_ = window;
 }
@@ -128,10 +111,6 @@ void Form::CreateParams(CreateParamsRecord& params) const {
     case FormPosition::Default:
       params.x = CW_USEDEFAULT;
       params.y = CW_USEDEFAULT;
-      break;
-    case FormPosition::ScreenCenter:
-      params.x = (GetSystemMetrics(SM_CXSCREEN) - params.width) / 2;
-      params.y = (GetSystemMetrics(SM_CYSCREEN) - params.height) / 2;
       break;
   }
   params.parent = Application().Handle();
@@ -223,19 +202,6 @@ void Form::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
-}
-
-void Form::SetLeft(int left) {
-  SetBounds(left, Top(), Width(), Height());
-}
-void Form::SetTop(int top) {
-  SetBounds(Left(), top, Width(), Height());
-}
-void Form::SetWidth(int width) {
-  SetBounds(Left(), Top(), width, Height());
-}
-void Form::SetHeight(int height) {
-  SetBounds(Left(), Top(), Width(), height);
 }
 
 void Form::Show() {

@@ -13,8 +13,8 @@ namespace mirukiwa {
 
 enum class BorderStyle { None, Single, Sizeable, Dialog };
 enum class WindowState { Normal, Maximized };
-// Designed: the stored left and top; Default: left to the system; ScreenCenter: centred.
-enum class FormPosition { Designed, Default, ScreenCenter };
+// Designed: the stored left and top; Default: left to the system.
+enum class FormPosition { Designed, Default };
 
 // What CreateWindowExW gets. `parent` is the owner of a top-level window and the parent of a
 // WS_CHILD one.
@@ -87,10 +87,6 @@ class Form {
   int Width();
   int Height();
   void SetBounds(int left, int top, int width, int height);
-  void SetLeft(int left);
-  void SetTop(int top);
-  void SetWidth(int width);
-  void SetHeight(int height);
 
   // Shows the window as its window state asks (SW_SHOWMAXIMIZED or SW_SHOWNORMAL).
   virtual void Show();
@@ -143,7 +139,6 @@ class Form {
   LRESULT PaintMessage();
   LRESULT SetCursorMessage(WPARAM wParam, LPARAM lParam);
   void CreateHandle();
-  void RegisterClassOnce();
   RECT WindowRectFromClient() const;
 
   std::wstring className_;

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "Application.h"
-#include "Failure.h"
+#include "WindowClass.h"
 
 namespace mirukiwa {
 
@@ -40,23 +40,9 @@ SpinEdit::~SpinEdit() {
   DestroyWindow(edit_);
 }
 
-void SpinEdit::RegisterButtonClass() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, SpinButtonClass, &existing)) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  // No CS_DBLCLKS: quick clicks are presses of their own, each one a step.
-  windowClass.lpfnWndProc = ButtonProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = SpinButtonClass;
-  if (!RegisterClassExW(&windowClass)) throw Failure(L"EOSError", L"ウィンドウを作成できません");
-}
-
 void SpinEdit::Create(HWND parent, int id, const RECT& bounds, HFONT font, UINT dpi) {
-  RegisterButtonClass();
+  // No CS_DBLCLKS: quick clicks are presses of their own, each one a step.
+  RegisterWindowClass(SpinButtonClass, ButtonProc);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   dpi_ = dpi;
   const HWND edit = CreateWindowExW(
@@ -64,10 +50,10 @@ void SpinEdit::Create(HWND parent, int id, const RECT& bounds, HFONT font, UINT 
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | ES_AUTOHSCROLL, bounds.left,
       bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-  if (!edit) throw Failure(L"EOSError", L"ウィンドウを作成できません");
+  if (!edit) throw WindowCreationFailure();
   if (!SetWindowSubclass(edit, EditProc, SubclassId, reinterpret_cast<DWORD_PTR>(this))) {
     DestroyWindow(edit);
-    throw Failure(L"EOSError", L"ウィンドウを作成できません");
+    throw WindowCreationFailure();
   }
   edit_ = edit;
   button_ = CreateWindowExW(0, SpinButtonClass, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, edit_,
@@ -76,7 +62,7 @@ void SpinEdit::Create(HWND parent, int id, const RECT& bounds, HFONT font, UINT 
     RemoveWindowSubclass(edit_, EditProc, SubclassId);
     DestroyWindow(edit_);
     edit_ = nullptr;
-    throw Failure(L"EOSError", L"ウィンドウを作成できません");
+    throw WindowCreationFailure();
   }
   SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   LayoutButton();

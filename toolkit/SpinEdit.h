@@ -67,7 +67,6 @@ class SpinEdit {
   static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
   static LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static void RegisterButtonClass();
 
   // The field's own messages.
   LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Failure.h"
+#include "WindowClass.h"
 
 namespace mirukiwa {
 
@@ -14,15 +15,9 @@ constexpr UINT_PTR TimerId = 1;
 }  // namespace
 
 Timer::Timer() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = TimerClass;
-  RegisterClassExW(&windowClass);  // a second registration fails harmlessly
-  window_ =
-      CreateWindowExW(0, TimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  RegisterWindowClass(TimerClass, WindowProc);
+  window_ = CreateWindowExW(0, TimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
   if (!window_) throw Failure(L"EOutOfResources", L"タイマーを作成できません");
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
