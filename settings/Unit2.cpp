@@ -165,15 +165,15 @@ void TForm2::CreateControls() {
   // Created in the Tab order (the set button first), so the windows' order agrees with it.
   button2_ = CreateControl(window, L"BUTTON", L"設　定", WS_TABSTOP | BS_PUSHBUTTON, IdButton2);
   button1_ = CreateControl(window, L"BUTTON", L"キャンセル", WS_TABSTOP | BS_PUSHBUTTON, IdButton1);
-  const UINT dpi = Dpi();
-  controlFont_ = Font(FontFace, ControlFontHeight, SHIFTJIS_CHARSET, dpi);
-  SpinEdit1.Create(window, IdSpinEdit1, Scaled(SpinEdit1Bounds), controlFont_.Handle(), dpi);
-  SpinEdit2.Create(window, IdSpinEdit2, Scaled(SpinEdit2Bounds), controlFont_.Handle(), dpi);
+  SpinEdit1.Create(window, IdSpinEdit1);
+  SpinEdit2.Create(window, IdSpinEdit2);
   constexpr DWORD LabelStyle = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
   label1_ = CreateControl(window, L"STATIC", L"UFO の数", LabelStyle, IdLabel1);
   label2_ = CreateControl(window, L"STATIC", L"描画速度", LabelStyle, IdLabel2);
   label3_ = CreateControl(window, L"STATIC", L"台", LabelStyle, IdLabel3);
   label4_ = CreateControl(window, L"STATIC", L"ミリ秒", LabelStyle, IdLabel4);
+  // The controls are made without bounds or fonts: Layout gives them both.
+  const UINT dpi = Dpi();
   FitClientTo(dpi);
   Layout(dpi);
 }
@@ -207,8 +207,8 @@ void TForm2::Layout(UINT dpi) {
                  bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
-  SpinEdit1.Rescale(Scaled(SpinEdit1Bounds), font, dpi);
-  SpinEdit2.Rescale(Scaled(SpinEdit2Bounds), font, dpi);
+  SpinEdit1.SetBoundsAndFont(Scaled(SpinEdit1Bounds), font, dpi);
+  SpinEdit2.SetBoundsAndFont(Scaled(SpinEdit2Bounds), font, dpi);
   // The old font is deleted only now that no control uses it any more.
   controlFont_ = std::move(controlFont);
   SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(formFont_.Handle()), FALSE);

@@ -1,8 +1,7 @@
-// The spin edit: a single-line edit field for a whole number with a spin button inside its
-// right edge. The field is a system edit control (so the form's focus and Tab order treat it as
-// one control); the spin button is a small child window of it, drawn with the system's own look
-// (the visual style's spin parts when themes are on, the classic scroll arrows otherwise). The
-// value rules are those of SpinEditValue.h.
+// The spin edit: a single-line edit field for a whole number with a spin button (SpinButton.h)
+// inside its right edge. The field is a system edit control, so the form's focus and Tab order
+// treat it as one control; the button is a small child window of it and its steps go through
+// the value rules of SpinEditValue.h, as the arrow keys in the field do.
 //
 // The object exists before its window: the text set before Create is kept and becomes the
 // window's text. The parent reflects the edit's notifications through Notify, which is how
@@ -16,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "SpinButton.h"
 #include "SpinEditValue.h"
 
 namespace mirukiwa {
@@ -27,13 +27,14 @@ class SpinEdit {
   SpinEdit(const SpinEdit&) = delete;
   SpinEdit& operator=(const SpinEdit&) = delete;
 
-  // Creates the field as a child of `parent` with the given control id, bounds in the parent's
-  // client coordinates, font (not owned) and the dots per inch the bounds are for. Throws
-  // Failure when the system refuses.
-  void Create(HWND parent, int id, const RECT& bounds, HFONT font, UINT dpi);
+  // Creates the field and its button as a child of `parent` with the given control id, without
+  // a size or a font yet (SetBoundsAndFont gives them). Throws Failure when the system refuses.
+  void Create(HWND parent, int id);
   HWND Handle() const { return edit_; }
-  // New bounds, font and dots per inch (a move to a monitor of another scale).
-  void Rescale(const RECT& bounds, HFONT font, UINT dpi);
+  // The field's bounds in the parent's client coordinates, its font (not owned) and the dots per
+  // inch they are for, which size the button: once after Create, and again on a move to a
+  // monitor of another scale.
+  void SetBoundsAndFont(const RECT& bounds, HFONT font, UINT dpi);
 
   const SpinLimits& Limits() const { return limits_; }
 
@@ -58,15 +59,12 @@ class SpinEdit {
   // The parent's WM_COMMAND from this field; true when it was this field's.
   bool Notify(HWND from, WORD code);
 
-  // The spin button window, for tests and for drawing (nullptr before Create).
-  HWND SpinButton() const { return button_; }
+  // The spin button's window, for tests (nullptr before Create).
+  HWND Button() const { return button_.Handle(); }
 
  private:
-  enum class Half { None, Up, Down };
-
   static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
-  static LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   // The field's own messages.
   LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -77,40 +75,18 @@ class SpinEdit {
   LRESULT EditMouseDown(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT EditSetCursor(WPARAM wParam, LPARAM lParam);
   LRESULT EditDefault(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT EditSize(WPARAM wParam, LPARAM lParam);
 
-  // The spin button's messages.
-  LRESULT ButtonMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT ButtonMouseDown(int x, int y);
-  LRESULT ButtonMouseMove(int x, int y);
-  LRESULT ButtonMouseUp(int x, int y);
-  LRESULT ButtonTimer();
-  LRESULT ButtonCaptureChanged();
-  LRESULT ButtonMouseLeave();
-  LRESULT ButtonPaintMessage();
-  void PaintButton(HDC dc);
-  void CloseTheme();
-
-  Half HalfAt(int x, int y) const;
-  RECT HalfRect(Half half) const;
-  void Step(Half half);
+  void ButtonStep(SpinButton::Half half);
   void LayoutButton();
-  void StopRepeat();
 
   SpinLimits limits_;
   std::wstring text_;
   HWND edit_ = nullptr;
-  HWND button_ = nullptr;
   UINT dpi_ = 96;
   bool arrowOverText_ = false;
   bool pressingText_ = false;
-
-  SpinRepeat repeat_;
-  Half pressed_ = Half::None;
-  Half hot_ = Half::None;
-  bool trackingLeave_ = false;
-  bool repeatRearmed_ = false;
-  void* theme_ = nullptr;  // HTHEME, opened on first paint
-  bool themeOpened_ = false;
+  SpinButton button_;
 };
 
 }  // namespace mirukiwa

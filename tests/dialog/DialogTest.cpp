@@ -330,7 +330,7 @@ TEST_F(DialogTest, RescalesLayoutAndFontsToANewDpi) {
   EXPECT_EQ(font.lfHeight, -30);
   // The spin button grows with its field.
   RECT spinButton{};
-  GetWindowRect(form->SpinEdit2.SpinButton(), &spinButton);
+  GetWindowRect(form->SpinEdit2.Button(), &spinButton);
   EXPECT_EQ(spinButton.right - spinButton.left, 30);
 }
 

@@ -29,7 +29,8 @@ class HostForm : public Form {
     spin.OnChange = [this] { ++changes; };
     const HWND window = Handle();
     font = Font(L"ＭＳ Ｐゴシック", 15, SHIFTJIS_CHARSET);
-    spin.Create(window, 10, RECT{10, 10, 59, 34}, font.Handle(), 96);
+    spin.Create(window, 10);
+    spin.SetBoundsAndFont(RECT{10, 10, 59, 34}, font.Handle(), 96);
     other = CreateWindowExW(0, L"BUTTON", L"other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 50, 75,
                             25, window, nullptr, GetModuleHandleW(nullptr), nullptr);
     Application().AddForm(this);
@@ -100,20 +101,20 @@ TEST(SpinEdit, KeysAndButtonStepAndStopAtTheLimits) {
   EXPECT_EQ(spin.Text(), L"10");
   SendMessageW(spin.Handle(), WM_KEYDOWN, VK_UP, 1);
   EXPECT_EQ(spin.Text(), L"10");
-  Click(spin.SpinButton(), UpPoint(spin.SpinButton()));
+  Click(spin.Button(), UpPoint(spin.Button()));
   EXPECT_EQ(spin.Text(), L"10");
   EXPECT_EQ(host.changes, 1) << "a step at the limit changes nothing";
 
   spin.SetValue(2);
-  Click(spin.SpinButton(), DownPoint(spin.SpinButton()));
+  Click(spin.Button(), DownPoint(spin.Button()));
   EXPECT_EQ(spin.Text(), L"1");
   SendMessageW(spin.Handle(), WM_KEYDOWN, VK_DOWN, 1);
-  Click(spin.SpinButton(), DownPoint(spin.SpinButton()));
+  Click(spin.Button(), DownPoint(spin.Button()));
   EXPECT_EQ(spin.Text(), L"1");
 
   // On text that does not convert the value is the minimum.
   spin.SetText(L"");
-  Click(spin.SpinButton(), UpPoint(spin.SpinButton()));
+  Click(spin.Button(), UpPoint(spin.Button()));
   EXPECT_EQ(spin.Text(), L"2");
   spin.SetText(L"-");
   SendMessageW(spin.Handle(), WM_KEYDOWN, VK_DOWN, 1);
@@ -125,11 +126,11 @@ TEST(SpinEdit, PressMovesTheFocusInAndSelectsTheText) {
   SpinEdit& spin = host.spin;
   spin.SetValue(200);
   ASSERT_EQ(GetFocus(), host.other);
-  SendMessageW(spin.SpinButton(), WM_LBUTTONDOWN, MK_LBUTTON, UpPoint(spin.SpinButton()));
+  SendMessageW(spin.Button(), WM_LBUTTONDOWN, MK_LBUTTON, UpPoint(spin.Button()));
   EXPECT_EQ(GetFocus(), spin.Handle());
   EXPECT_EQ(Selection(spin.Handle()), MAKELONG(0, 3));
   EXPECT_EQ(spin.Text(), L"200") << "the step comes with the release";
-  SendMessageW(spin.SpinButton(), WM_LBUTTONUP, 0, UpPoint(spin.SpinButton()));
+  SendMessageW(spin.Button(), WM_LBUTTONUP, 0, UpPoint(spin.Button()));
   EXPECT_EQ(spin.Text(), L"250");
 }
 
@@ -153,7 +154,7 @@ TEST(SpinEdit, ReleaseAwayFromTheButtonDoesNotStep) {
   SpinEdit& spin = host.spin;
   spin.SetValue(5);
   host.changes = 0;
-  const HWND button = spin.SpinButton();
+  const HWND button = spin.Button();
   SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, UpPoint(button));
   SendMessageW(button, WM_MOUSEMOVE, MK_LBUTTON, Outside);
   Pump(700);
@@ -173,7 +174,7 @@ TEST(SpinEdit, HeldButtonRepeatsAfterTheDelayAndStepsOnRelease) {
   SpinEdit& spin = host.spin;
   spin.SetValue(50);
   host.changes = 0;
-  const HWND button = spin.SpinButton();
+  const HWND button = spin.Button();
   const DWORD pressed = GetTickCount();
   SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, UpPoint(button));
   Pump(300);
@@ -196,7 +197,7 @@ TEST(SpinEdit, HeldButtonRepeatsOnlyUnderThePointer) {
   SpinEdit& spin = host.spin;
   spin.SetValue(50);
   host.changes = 0;
-  const HWND button = spin.SpinButton();
+  const HWND button = spin.Button();
   SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, UpPoint(button));
   SendMessageW(button, WM_MOUSEMOVE, MK_LBUTTON, Outside);
   Pump(700);
@@ -211,7 +212,7 @@ TEST(SpinEdit, LostCaptureEndsThePressWithoutAStep) {
   HostForm host(Count);
   SpinEdit& spin = host.spin;
   spin.SetValue(5);
-  const HWND button = spin.SpinButton();
+  const HWND button = spin.Button();
   SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, UpPoint(button));
   SetCapture(host.other);
   ReleaseCapture();
@@ -283,7 +284,7 @@ TEST(SpinEdit, PointerOverTheTextIsChosenPerField) {
   SendMessageW(spin.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(spin.Handle()), overClient);
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
   spin.SetTextCursorIsArrow(false);
-  const HWND button = spin.SpinButton();
+  const HWND button = spin.Button();
   SendMessageW(button, WM_SETCURSOR, reinterpret_cast<WPARAM>(button), overClient);
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the spin button keeps the arrow";
 }
