@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+#include "Application.h"
 #include "Dpi.h"
 #include "SettingsFile.h"
 #include "SettingsTable.h"
@@ -97,7 +98,13 @@ TForm2::TForm2(std::wstring settingsPath)
   SpinEdit1.SetTextCursorIsArrow(true);
   SpinEdit1.OnChange = [this] { SpinEdit1Change(); };
   SpinEdit2.OnChange = [this] { SpinEdit2Change(); };
-  FormCreate();
+  try {
+    FormCreate();
+  } catch (...) {
+    // As for every event handler: the failure goes to the standard error box, the rest of
+    // FormCreate is skipped, and creation goes on.
+    Application().HandleException();
+  }
 }
 
 TForm2::~TForm2() {

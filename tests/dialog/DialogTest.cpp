@@ -1,11 +1,12 @@
 // The settings dialog under Wine, with a settings file of each test's own: the stored form's
-// layout, the reads into the fields, set and cancel and the close box, the keyboard, a refused
-// write, and the rescale on a change of dots per inch.
+// layout, the reads into the fields, a failure while they are read, set and cancel and the
+// close box, the keyboard, a refused write, and the rescale on a change of dots per inch.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
+#include "AllocationFailure.h"
 #include "GuiSupport.h"
 #include "Unit2.h"
 
@@ -149,6 +150,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"[UFO]\r\nCount=0\r\n[Disp]\r\nSpeed=-5\r\n", L"1", L"50"},
                     ReadCase{"[UFO]\r\nCount=abc\r\n[Disp]\r\nSpeed=12 ms\r\n", L"2", L"200"},
                     ReadCase{"[UFO]\r\nCount=0x5\r\n[Disp]\r\nSpeed=$64\r\n", L"5", L"100"}));
+
+TEST_F(DialogTest, AFailureInFormCreateGoesToTheErrorBoxAndTheDialogStillOpens) {
+  Application().SetTitle(L"ミルキワ");
+  // FormCreate's settings file object takes a copy of the path: with a path this long and no
+  // memory for large blocks, the copy fails, after the caption and before the two reads.
+  std::wstring path = folder.File(std::wstring(20000, L'x').c_str());
+  {
+    MessageBoxWatcher watcher(nullptr);
+    {
+      const LargeAllocationsFail noMemory(32768);
+      form = new TForm2(std::move(path));
+    }
+    watcher.Join();
+    ASSERT_TRUE(watcher.seen) << "no standard error box";
+    EXPECT_EQ(watcher.text, L"std::bad_alloc.");
+    EXPECT_EQ(watcher.caption, L"ミルキワ");
+  }
+  // The rest of FormCreate was skipped: the fields keep the stored form's values.
+  EXPECT_EQ(form->SpinEdit1.Text(), L"0");
+  EXPECT_EQ(form->SpinEdit2.Text(), L"0");
+  // The program goes on: the dialog opens and cancel closes it.
+  Application().AddForm(form);
+  form->Show();
+  Pump();
+  EXPECT_EQ(TextOf(form->Handle()), L"UFOの数と表示速度の設定");
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_EQ(GetFocus(), form->Button2());
+  EXPECT_TRUE(Press(form->Button1()));
+}
 
 TEST_F(DialogTest, SetWithNoFileWritesTheDefaultsAndCloses) {
   Open();
