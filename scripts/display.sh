@@ -1,22 +1,43 @@
-# Sourced by the run and test scripts: gives them an X display. When none is set, starts a
-# virtual one (1920 x 1080, 24 bits) and stops it, by its own PID, when the script exits.
+# Sourced by the scripts that need an X display.
+#
+# mirukiwa_x_server COMMAND ARGS...: starts an X server (Xvfb, Xephyr) that takes the first free
+# display number itself (-displayfd: two scripts never race for one number) and returns once it
+# accepts clients, with its PID in MIRUKIWA_X_PID and its name in MIRUKIWA_X_DISPLAY. The
+# server's output goes to MIRUKIWA_X_LOG (none by default).
+#
+# mirukiwa_virtual_display: gives the script a display. When none is set, or when
+# MIRUKIWA_VIRTUAL_DISPLAY asks for one of its own, starts a virtual one (MIRUKIWA_SCREEN,
+# 1920x1080x24 by default), exports DISPLAY and stops the server, by its own PID, when the
+# script exits (mirukiwa_stop_display, for scripts with exit traps of their own).
+mirukiwa_x_server() {
+  local fifo number=""
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  "$@" -displayfd 3 3>"$fifo" </dev/null >"${MIRUKIWA_X_LOG:-/dev/null}" 2>&1 &
+  MIRUKIWA_X_PID=$!
+  # The server writes the number once it listens, and the read ends at its exit otherwise.
+  read -r -t 30 number <"$fifo" || true
+  rm -f "$fifo"
+  if [ -z "$number" ]; then
+    echo "the X server did not start: $*" >&2
+    kill "$MIRUKIWA_X_PID" 2>/dev/null || true
+    return 1
+  fi
+  MIRUKIWA_X_DISPLAY=":$number"
+}
+
 mirukiwa_stop_display() {
   if [ -n "${MIRUKIWA_XVFB_PID:-}" ]; then
     kill "$MIRUKIWA_XVFB_PID" 2>/dev/null || true
     wait "$MIRUKIWA_XVFB_PID" 2>/dev/null || true
+    MIRUKIWA_XVFB_PID=""
   fi
 }
-if [ -z "${DISPLAY:-}" ] || [ -n "${MIRUKIWA_VIRTUAL_DISPLAY:-}" ]; then
-  for n in $(seq 91 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 "${MIRUKIWA_SCREEN:-1920x1080x24}" -nolisten tcp \
-    >/dev/null 2>&1 &
-  MIRUKIWA_XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.1
-  done
+
+mirukiwa_virtual_display() {
+  if [ -n "${DISPLAY:-}" ] && [ -z "${MIRUKIWA_VIRTUAL_DISPLAY:-}" ]; then return 0; fi
+  mirukiwa_x_server Xvfb -screen 0 "${MIRUKIWA_SCREEN:-1920x1080x24}" -nolisten tcp
+  MIRUKIWA_XVFB_PID=$MIRUKIWA_X_PID
+  export DISPLAY=$MIRUKIWA_X_DISPLAY
   trap mirukiwa_stop_display EXIT
-fi
+}

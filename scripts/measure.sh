@@ -13,18 +13,16 @@
 # Environment: MIRUKIWA_MEASURE_SECONDS (60), MIRUKIWA_MEASURE_BITS ("32 64": which savers to
 # run), MIRUKIWA_MEASURE_SETTINGS ("count interval", e.g. "10 50" for the most the dialog
 # allows; unset: the default settings), MIRUKIWA_BENCH_FRAMES (600; 0: no present_bench),
-# MIRUKIWA_BUILD_PREFIX (build/: the build folders are <prefix><preset>), WINEPREFIX
-# (build/wineprefix).
+# MIRUKIWA_BUILD_PREFIX (build/: the build folders are <prefix><preset>), and Wine's as
+# scripts/wine-env.sh gives them.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/wine-env.sh
+source scripts/display.sh
 seconds=${MIRUKIWA_MEASURE_SECONDS:-60}
 bits_list=${MIRUKIWA_MEASURE_BITS:-32 64}
 frames=${MIRUKIWA_BENCH_FRAMES:-600}
 build_prefix=${MIRUKIWA_BUILD_PREFIX:-build/}
-export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}
-export WINEDEBUG=-all
-# No game-controller bus: its polling thread would be counted against the saver.
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winebus.sys=d"
 hz=$(getconf CLK_TCK)
 
 preset_of() { [ "$1" = 32 ] && echo mingw-i686 || echo mingw-x86_64; }
@@ -47,8 +45,7 @@ for scr in "$build_prefix"{mingw-i686,mingw-x86_64,release-i686,release-x86_64}/
     "$verdict" "$scr"
 done
 
-export MIRUKIWA_VIRTUAL_DISPLAY=1 MIRUKIWA_SCREEN=1920x1080x24
-source scripts/display.sh
+MIRUKIWA_VIRTUAL_DISPLAY=1 MIRUKIWA_SCREEN=1920x1080x24 mirukiwa_virtual_display
 scripts/wine-prefix.sh
 xvfb=$MIRUKIWA_XVFB_PID
 
@@ -114,9 +111,9 @@ line() { printf '  %-40s %6s ms CPU  %6s %% of one core\n' "$1" "$(ms "$2")" "$(
 
 # One wine server for the whole measurement, and the prefix's services up before the clock
 # starts, so neither their start nor their end falls into a measured run.
-/usr/bin/wineserver -p 2>/dev/null || true
-/usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 || true
-trap '/usr/bin/wineserver -k 2>/dev/null || true; mirukiwa_stop_display' EXIT
+"$MIRUKIWA_WINESERVER" -p 2>/dev/null || true
+"$MIRUKIWA_WINE64" cmd /c exit >/dev/null 2>&1 || true
+trap '"$MIRUKIWA_WINESERVER" -k 2>/dev/null || true; mirukiwa_stop_display' EXIT
 sleep 2
 
 # What the prefix costs with no program of ours running: Wine's services keep the wine server
@@ -146,7 +143,7 @@ for bits in $bits_list; do
   echo
   echo "== $bits-bit Mirukiwa.scr /s, 1920 x 1080, $settings, ${seconds} s"
   # Wine starts a .scr through its start program, which waits for the saver's own process.
-  /usr/lib/wine/wine "$run/Mirukiwa.scr" /s &
+  "$MIRUKIWA_WINE" "$run/Mirukiwa.scr" /s &
   launcher=$!
   sleep 5  # start-up, kept out of the measured run
   saver=$(named Mirukiwa.scr | head -n 1)
@@ -199,12 +196,12 @@ for bits in 32 64; do
   for ufos in 10 2; do
     echo
     echo "== present_bench, $bits-bit, $ufos UFOs, $frames frames per way"
-    /usr/lib/wine/wine "$exe" "$frames" "ufos=$ufos" | sed 's/^/  /'
+    "$MIRUKIWA_WINE" "$exe" "$frames" "ufos=$ufos" | sed 's/^/  /'
     # The servers' work, one way per run; the window's creation and the 20 warm-up frames are
     # in it, so these are slight overestimates.
     for way in whole rects; do
       x0=$(ticks "$xvfb") w0=$(ticks "$server")
-      /usr/lib/wine/wine "$exe" "$frames" "ufos=$ufos" "$way" >/dev/null
+      "$MIRUKIWA_WINE" "$exe" "$frames" "ufos=$ufos" "$way" >/dev/null
       x1=$(ticks "$xvfb") w1=$(ticks "$server")
       awk -v way="$way" -v x=$((x1 - x0)) -v w=$((w1 - w0)) -v n="$frames" -v hz="$hz" 'BEGIN {
         printf "  %-6s besides: X server %.3f ms/frame, wine server %.3f ms/frame\n",

@@ -11,7 +11,8 @@ bits=${MIRUKIWA_BITS:-64}
 case $bits in 32) preset=mingw-i686 ;; *) preset=mingw-x86_64 ;; esac
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)" --target Mirukiwa
-export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}
+source scripts/wine-env.sh
+source scripts/display.sh
 [ $# -gt 0 ] || set -- /s
 
 # The saver keeps its settings beside itself: run a copy in a folder of its own.
@@ -23,12 +24,12 @@ if [ -n "${DISPLAY:-}" ]; then
   exec scripts/wine-run.sh build/run/Mirukiwa.scr "$@"
 fi
 
-source scripts/display.sh
+mirukiwa_virtual_display
 scripts/wine-prefix.sh
 scripts/wine-run.sh build/run/Mirukiwa.scr "$@" &
 saver=$!
 sleep "${MIRUKIWA_RUN_SECONDS:-6}"
 import -window root build/run/saver.png
 kill "$saver" 2>/dev/null || true
-/usr/bin/wineserver -k 2>/dev/null || true
+"$MIRUKIWA_WINESERVER" -k 2>/dev/null || true
 echo "No display: the saver ran on a virtual one; screenshot in build/run/saver.png"

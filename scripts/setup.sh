@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Mirukiwa needs on Debian, skipping what is there.
-# Run as root (CI and the development machines are); elsewhere it uses sudo.
+# Run as root (CI and the development machines are); elsewhere it uses sudo. The packages come
+# in groups, one per part of the work; a new part adds its own group to the list below.
 set -euo pipefail
+
+# The native build: compilers, GoogleTest (also its sources, for the cross builds), benchmarks.
+native=(cmake g++ googletest libgtest-dev libbenchmark-dev)
+# The Windows builds and what runs and drives them: MinGW-w64, Wine of both bitnesses, virtual
+# and nested X servers, input and screenshots, the Japanese fonts of the dialog.
+windows=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
+         xvfb xserver-xephyr x11-utils xdotool imagemagick fonts-ipafont-gothic)
+# The X11 hack and its Debian package: the X11 headers, the real XScreenSaver daemon that the
+# tests run it under, the package's tools and checkers, and the process tools of those tests.
+linux=(libx11-dev libxext-dev xscreensaver xscreensaver-data lintian dpkg-dev libxml2-utils procps)
+# The fuzzers: clang with its sanitizer and libFuzzer runtimes, of Debian's default version.
+fuzz=(clang libclang-rt-dev)
+# The setup program.
+release=(nsis)
 
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for pkg in cmake g++ googletest libgtest-dev libbenchmark-dev \
-           g++-mingw-w64-i686 g++-mingw-w64-x86-64 \
-           wine wine64 wine32:i386 xvfb xserver-xephyr x11-utils xdotool imagemagick \
-           fonts-ipafont-gothic \
-           libx11-dev libxext-dev xscreensaver xscreensaver-data lintian dpkg-dev libxml2-utils procps \
-           clang libclang-rt-14-dev nsis; do
+for pkg in "${native[@]}" "${windows[@]}" "${linux[@]}" "${fuzz[@]}" "${release[@]}"; do
   have "$pkg" || need+=("$pkg")
 done
 [ ${#need[@]} -eq 0 ] && exit 0

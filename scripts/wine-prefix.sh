@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# Makes the project's Wine prefix: Japanese fonts for the dialog and message texts, captions
-# drawn by Wine itself (there is no window manager on the virtual display), and no crash dialog
-# (a crashed test program must end, not wait for a click).
+# Makes a Wine prefix for the project (WINEPREFIX, by default build/wineprefix; a 32-bit system
+# with WINEARCH=win32): Japanese fonts for the dialog and message texts, captions drawn by Wine
+# itself (there is no window manager on the virtual display), and no crash dialog (a crashed
+# test program must end, not wait for a click). Does nothing when the prefix is ready.
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-export WINEPREFIX=${WINEPREFIX:-$here/../build/wineprefix}
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winebus.sys=d"
-lock="$WINEPREFIX.lock"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 mkdir -p "$(dirname "$WINEPREFIX")"
-exec 9>"$lock"
+exec 9>"$WINEPREFIX.lock"
 flock 9
-[ -f "$WINEPREFIX/.mirukiwa-ready" ] && exit 0
+mirukiwa_prefix_ready && exit 0
 
-/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+# The system's own tools run with its own loader: on a 64-bit system the 64-bit ones.
+wine=$MIRUKIWA_WINE64
+[ "${WINEARCH:-win64}" = win32 ] && wine=$MIRUKIWA_WINE
+"$wine" wineboot --init >/dev/null 2>&1 || true
 reg=$(mktemp --suffix=.reg)
 trap 'rm -f "$reg"' EXIT
 {
@@ -41,12 +41,12 @@ Windows Registry Editor Version 5.00
 "ShowCrashDialog"=dword:00000000
 REG
 } >"$reg"
-/usr/lib/wine/wine64 regedit /S "$(/usr/lib/wine/wine64 winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
+"$wine" regedit /S "$("$wine" winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
 # The caption buttons' glyphs come from Marlett, which Wine ships but does not put into the
 # prefix; without it a close box shows a letter.
 if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
   cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 fi
-/usr/lib/wine/wine64 wineboot --shutdown >/dev/null 2>&1 || true
-/usr/bin/wineserver -w 2>/dev/null || true
-touch "$WINEPREFIX/.mirukiwa-ready"
+"$wine" wineboot --shutdown >/dev/null 2>&1 || true
+"$MIRUKIWA_WINESERVER" -w 2>/dev/null || true
+mirukiwa_prefix_recipe >"$(mirukiwa_prefix_marker)"

@@ -14,14 +14,14 @@ setup=${1:-$root/build/release/Mirukiwa-setup.exe}
 setup=$(realpath "$setup")
 release=$(dirname "$setup")
 work=$root/build/install-test
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winebus.sys=d"
-unset WINEARCH
-export MIRUKIWA_VIRTUAL_DISPLAY=1
+source "$root/scripts/wine-env.sh"
 source "$root/scripts/display.sh"
+# Each prefix keeps the bitness it was made with; only the clean ones are made here.
+unset WINEARCH
+MIRUKIWA_VIRTUAL_DISPLAY=1 mirukiwa_virtual_display
 stop_all() {
   for prefix in "$work/win64" "$work/win32"; do
-    [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/bin/wineserver -k 2>/dev/null || true
+    [ -d "$prefix" ] && WINEPREFIX=$prefix "$MIRUKIWA_WINESERVER" -k 2>/dev/null || true
   done
   mirukiwa_stop_display
 }
@@ -58,8 +58,8 @@ key_values() {
 value_of() { sed -n "s/^$2=//p" <<<"$1"; }
 # One wine server per system that stays up between the steps; restarted when a failed step may
 # have left programs behind.
-start_server() { /usr/bin/wineserver -p; }
-restart_server() { /usr/bin/wineserver -k 2>/dev/null || true; start_server; }
+start_server() { "$MIRUKIWA_WINESERVER" -p; }
+restart_server() { "$MIRUKIWA_WINESERVER" -k 2>/dev/null || true; start_server; }
 
 # The saver's window: a visible window of the whole screen's size, of a process started as
 # Mirukiwa.scr. Waits up to 20 s for it to appear; prints the window and the process.
@@ -130,33 +130,19 @@ settings=$work/Mirukiwa.ini
 printf '[UFO]\r\nCount=7\r\n[Disp]\r\nSpeed=100\r\n' >"$settings"
 
 for arch in win64 win32; do
-  # The clean system, made once: Wine places the windows itself (there is no window manager to
-  # maximise the saver's window on the virtual display), and a crash ends a program at once.
+  # The clean system, made once by the project's recipe: among others, Wine places the windows
+  # itself (there is no window manager to maximise the saver's window on the virtual display),
+  # and a crash ends a program at once.
   clean=$work/clean-$arch
-  recipe="unmanaged windows, no crash dialog"
-  if [ "$(cat "$clean/.complete" 2>/dev/null)" != "$recipe" ]; then
-    rm -rf "$clean"
-    case $arch in
-      win64) loader=/usr/lib/wine/wine64 ;;
-      win32) loader=/usr/lib/wine/wine ;;
-    esac
-    (
-      export WINEPREFIX=$clean
-      WINEARCH=$arch $loader wineboot --init >/dev/null 2>&1 || true
-      $loader reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-      $loader reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
-      /usr/bin/wineserver -w
-    )
-    echo "$recipe" >"$clean/.complete"
-  fi
+  WINEPREFIX=$clean WINEARCH=$arch "$root/scripts/wine-prefix.sh"
   export WINEPREFIX=$work/$arch
   rm -rf "$WINEPREFIX"
   cp -a "$clean" "$WINEPREFIX"
   system=$WINEPREFIX/drive_c/windows/system32
   program=$WINEPREFIX/drive_c/Program\ Files/Mirukiwa
   case $arch in
-    win64) native=/usr/lib/wine/wine64 bits=64bit ;;
-    win32) native=/usr/lib/wine/wine bits=32bit ;;
+    win64) native=$MIRUKIWA_WINE64 bits=64bit ;;
+    win32) native=$MIRUKIWA_WINE bits=32bit ;;
   esac
   start_server
 

@@ -16,9 +16,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root=$PWD
 work=$root/build/screens
 builds=(${MIRUKIWA_SCREENS_BUILDS:-build/mingw-i686 build/mingw-x86_64})
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winebus.sys=d"
-wine=/usr/lib/wine/wine
+source scripts/wine-env.sh
+source scripts/display.sh
 
 failures=()
 fail() {
@@ -33,7 +32,7 @@ servers=()
 prefixes=()
 cleanup() {
   for prefix in "${prefixes[@]}"; do
-    WINEPREFIX=$prefix /usr/bin/wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix "$MIRUKIWA_WINESERVER" -k 2>/dev/null || true
   done
   # The nested servers first: each one is a client of an Xvfb.
   for ((i = ${#servers[@]} - 1; i >= 0; i--)); do
@@ -43,43 +42,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_display() {
-  local n
-  for n in $(seq 160 240); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return; }
-  done
-  echo "no free X display number" >&2
-  return 1
-}
-wait_for_display() {
-  local _
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$1" ] && DISPLAY=":$1" xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "X display :$1 did not start" >&2
-  return 1
-}
 # start_xvfb SIZE: starts an Xvfb and sets `display` to its name.
 start_xvfb() {
-  local n
-  n=$(free_display)
-  Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
-  servers+=($!)
-  wait_for_display "$n"
-  display=":$n"
+  mirukiwa_x_server Xvfb -screen 0 "$1x24" -nolisten tcp
+  servers+=("$MIRUKIWA_X_PID")
+  display=$MIRUKIWA_X_DISPLAY
 }
 # start_xephyr PARENT SCREEN...: a nested server on PARENT with one Xinerama head per screen.
 start_xephyr() {
-  local parent=$1 n screens=()
+  local parent=$1 screens=()
   shift
-  n=$(free_display)
   for screen in "$@"; do screens+=(-screen "$screen"); done
-  DISPLAY=$parent Xephyr ":$n" +xinerama "${screens[@]}" -nolisten tcp -noreset \
-    >"$work/xephyr.log" 2>&1 &
-  servers+=($!)
-  wait_for_display "$n"
-  display=":$n"
+  DISPLAY=$parent MIRUKIWA_X_LOG=$work/xephyr.log \
+    mirukiwa_x_server Xephyr +xinerama "${screens[@]}" -nolisten tcp -noreset
+  servers+=("$MIRUKIWA_X_PID")
+  display=$MIRUKIWA_X_DISPLAY
 }
 
 # new_prefix NAME: a copy of the freshly made base prefix; sets `prefix`.
@@ -90,7 +67,7 @@ new_prefix() {
   prefixes+=("$prefix")
 }
 set_registry() {  # set_registry PREFIX KEY NAME TYPE DATA
-  WINEPREFIX=$1 /usr/lib/wine/wine64 reg add "$2" /v "$3" /t "$4" /d "$5" /f >/dev/null 2>&1
+  WINEPREFIX=$1 "$MIRUKIWA_WINE64" reg add "$2" /v "$3" /t "$4" /d "$5" /f >/dev/null 2>&1
 }
 
 # --- The saver --------------------------------------------------------------------------------
@@ -103,7 +80,7 @@ start_saver() {
   mkdir -p "$folder"
   cp "$3" "$folder/Mirukiwa.scr"
   printf '[UFO]\r\nCount=10\r\n[Disp]\r\nSpeed=50\r\n' >"$folder/Mirukiwa.ini"
-  (cd "$folder" && WINEPREFIX=$1 DISPLAY=$2 exec "$wine" Mirukiwa.scr /s </dev/null \
+  (cd "$folder" && WINEPREFIX=$1 DISPLAY=$2 exec "$(mirukiwa_loader Mirukiwa.scr)" Mirukiwa.scr /s </dev/null \
     >"$folder/wine.log" 2>&1) &
   saver=$!
 }
@@ -276,14 +253,14 @@ odd_size() {  # odd_size SCR LABEL
 monitor_sleep() {  # monitor_sleep BUILD LABEL
   local build=$1 label="$2, monitor off" exe=$1/tests/e2e/mirukiwa_e2e.exe
   local tests
-  tests=$(WINEPREFIX=$normal_prefix DISPLAY=$normal_display "$wine" "$exe" \
+  tests=$(WINEPREFIX=$normal_prefix DISPLAY=$normal_display "$(mirukiwa_loader "$exe")" "$exe" \
     --gtest_list_tests --gtest_filter='Screens.*' </dev/null 2>/dev/null | grep -c '^  ' || true)
   if [ "$tests" -eq 0 ]; then
     fail "$label: $exe has no Screens tests: build it again"
     return
   fi
   if WINEPREFIX=$normal_prefix DISPLAY=$normal_display MIRUKIWA_SCR=$root/$build/Mirukiwa.scr \
-    timeout 90 "$wine" "$exe" --gtest_filter='Screens.*' </dev/null \
+    timeout 90 "$(mirukiwa_loader "$exe")" "$exe" --gtest_filter='Screens.*' </dev/null \
     >"$work/$2-sleep.log" 2>&1; then
     pass "$label: $tests test(s) passed"
   else
