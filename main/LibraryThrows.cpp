@@ -6,9 +6,16 @@
 // sites. Here std::bad_alloc and std::bad_array_new_length are thrown as the library throws them,
 // and the length and position checks throw an exception with the library's own what() text; the
 // program tells failures apart only as Failure, std::bad_alloc and std::exception, so it behaves
-// as before. Only the .scr links this (see cmake/Release.cmake); the tests keep the library's.
-// When new code needs another helper of that object, the link fails with a duplicate definition:
-// define that helper here too.
+// as before.
+//
+// Nothing may catch the std::logic_error family (std::logic_error, std::length_error,
+// std::out_of_range, std::invalid_argument, ...): what the library would throw as one of them is
+// thrown here as a plain std::exception, which such a handler lets pass. Catch std::exception.
+//
+// The .scr and the test of these helpers link this in every configuration (main/CMakeLists.txt),
+// and a check of each one's linker map fails the build when the library's object of throw
+// helpers is linked all the same. When new code needs another helper of that object, the link
+// fails with a duplicate definition first: define that helper here too.
 #include <cstdarg>
 #include <cstddef>
 #include <exception>

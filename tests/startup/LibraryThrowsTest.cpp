@@ -1,9 +1,11 @@
-// The program's own throw helpers of the C++ library (linked into this test as into the .scr):
-// the same exception types where the program tells failures apart, and the library's own what()
-// texts, which the error boxes show, for the length and position checks.
-#include <gtest/gtest.h>
-
+// The program's own throw helpers of the C++ library, linked into this test as into the .scr
+// (main/CMakeLists.txt): the same exception types where the program tells failures apart, and
+// the library's own what() texts, which the error boxes show, for the length and position
+// checks. A plain program, not a GoogleTest one: GoogleTest's own code needs further helpers of
+// the library's object of throw helpers, which would then be linked too, and the helpers tested
+// would no longer be only the program's.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,6 +20,14 @@ template <typename T>
 T Opaque(T value) {
   volatile T kept = value;
   return kept;
+}
+
+int failures = 0;
+
+void Expect(bool holds, const char* test, const char* name, const std::string& detail) {
+  if (holds) return;
+  std::printf("FAILED %s (%s): %s\n", test, name, detail.c_str());
+  ++failures;
 }
 
 struct TextCase {
@@ -43,7 +53,7 @@ const TextCase TextCases[] = {
      "cannot create std::vector larger than max_size()"},
 };
 
-TEST(LibraryThrows, LengthAndPositionChecksKeepTheLibraryTexts) {
+void LengthAndPositionChecksKeepTheLibraryTexts() {
   for (const TextCase& c : TextCases) {
     std::string what = "(nothing thrown)";
     try {
@@ -56,17 +66,19 @@ TEST(LibraryThrows, LengthAndPositionChecksKeepTheLibraryTexts) {
       const size_t at = expected.find("18446744073709551615");
       if (at != std::string::npos) expected.replace(at, 20, "4294967295");
     }
-    EXPECT_EQ(what, expected) << c.name;
+    Expect(what == expected, __func__, c.name, "what() is \"" + what + "\"");
   }
 }
 
-TEST(LibraryThrows, AllocationFailuresKeepTheirTypes) {
+void AllocationFailuresKeepTheirTypes() {
   struct Case {
+    const char* name;
     size_t count;
     const std::type_info& type;
   };
-  const Case Cases[] = {{SIZE_MAX / sizeof(int) - 1, typeid(std::bad_alloc)},
-                        {SIZE_MAX / sizeof(int) + 1, typeid(std::bad_array_new_length)}};
+  const Case Cases[] = {
+      {"too much", SIZE_MAX / sizeof(int) - 1, typeid(std::bad_alloc)},
+      {"beyond the size type", SIZE_MAX / sizeof(int) + 1, typeid(std::bad_array_new_length)}};
   for (const Case& c : Cases) {
     const std::type_info* thrown = nullptr;
     try {
@@ -74,9 +86,18 @@ TEST(LibraryThrows, AllocationFailuresKeepTheirTypes) {
     } catch (const std::bad_alloc& failure) {
       thrown = &typeid(failure);
     }
-    ASSERT_NE(thrown, nullptr) << c.count;
-    EXPECT_EQ(*thrown, c.type) << thrown->name();
+    Expect(thrown != nullptr, __func__, c.name, "no std::bad_alloc thrown");
+    if (thrown != nullptr) {
+      Expect(*thrown == c.type, __func__, c.name, std::string("thrown: ") + thrown->name());
+    }
   }
 }
 
 }  // namespace
+
+int main() {
+  LengthAndPositionChecksKeepTheLibraryTexts();
+  AllocationFailuresKeepTheirTypes();
+  std::printf("%s\n", failures == 0 ? "PASSED" : "FAILED");
+  return failures == 0 ? 0 : 1;
+}
