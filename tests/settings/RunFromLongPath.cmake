@@ -1,11 +1,6 @@
 # Runs the settings test program from a folder whose path is far longer than MAX_PATH, so that
 # the running module's path must come whole from the growing buffer.
-# cmake -DPROGRAM=<exe> -DRUNNER=<wine or its runner> -DPREFIX=<default Wine prefix>
-#       -DWORK=<folder> -P RunFromLongPath.cmake
-if(NOT DEFINED ENV{WINEPREFIX})
-  set(ENV{WINEPREFIX} ${PREFIX})
-endif()
-set(ENV{WINEDEBUG} -all)
+# cmake -DPROGRAM=<exe> -DRUNNER=<the emulator that runs it> -DWORK=<folder> -P RunFromLongPath.cmake
 set(folder ${WORK})
 foreach(i RANGE 1 8)
   string(APPEND folder "/a-rather-long-folder-name-for-the-module-path-${i}")
