@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need an X display.
 #
 # mirukiwa_x_server COMMAND ARGS...: starts an X server (Xvfb, Xephyr) that takes the first free

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by every script that runs Wine: the one place that says where Wine lives on this
 # system, which prefix the project uses and what every Wine process gets in its environment.
 # Each value that is set already is kept, so a caller can point a script at another prefix,
