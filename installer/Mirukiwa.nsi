@@ -1,7 +1,8 @@
 ; Setup program of Mirukiwa. It puts the saver of the system's own bitness into the system
-; folder, can make it the current user's screen saver, and registers an uninstaller in the
-; system's list of programs. The uninstaller takes the program and its entry away and leaves the
-; settings file, which is the user's. scripts/release.sh builds it:
+; folder with its settings file beside it, open to every user, can make it the current user's
+; screen saver, and registers an uninstaller in the system's list of programs. The uninstaller
+; takes the program and its entry away and leaves the settings file, which is the users'.
+; scripts/release.sh builds it:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.1.1 -DSCR32=... -DSCR64=... -DOUTFILE=... Mirukiwa.nsi
 
 Unicode true
@@ -21,6 +22,26 @@ SetCompressor /SOLID lzma
 !define PRODUCT "ミルキワ"
 !define PUBLISHER "Mirukiwa"
 !define SAVER "Mirukiwa.scr"
+!define SETTINGS "Mirukiwa.ini"
+; The bytes the saver's settings dialog writes for the default values: the file as if a user had
+; pressed the set button once (tests/install/installer.sh holds the two side by side).
+!define SETTINGS_DEFAULTS "[UFO]$\r$\nCount=2$\r$\n[Disp]$\r$\nSpeed=200$\r$\n"
+; The built-in Users group by its SID, which is the same on every language of Windows, and the
+; rights of "Modify" on the file's Security tab: read, write, execute and delete.
+!define USERS_SID "S-1-5-32-545"
+!define FILE_MODIFY 0x1301BF
+!define SE_FILE_OBJECT 1
+!define DACL_SECURITY_INFORMATION 4
+!define GRANT_ACCESS 1
+!define NO_INHERITANCE 0
+!define TRUSTEE_IS_SID 0
+!define TRUSTEE_IS_WELL_KNOWN_GROUP 5
+!define GENERIC_WRITE 0x40000000
+!define CREATE_NEW 1
+!define FILE_ATTRIBUTE_NORMAL 0x80
+!define INVALID_HANDLE_VALUE -1
+!define ERROR_FILE_EXISTS 80
+!define ERROR_INVALID_DATA 13
 !define UNINSTALLER "Uninstall.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirukiwa"
 !define DESKTOP_KEY "Control Panel\Desktop"
@@ -69,6 +90,8 @@ LangString CurrentText ${LANG_ENGLISH} "Makes Mirukiwa the screen saver of the u
 LangString CurrentText ${LANG_JAPANESE} "このセットアップを実行しているユーザーのスクリーンセーバーをミルキワにします。"
 LangString NeedAdmin ${LANG_ENGLISH} "Installing Mirukiwa needs administrator rights."
 LangString NeedAdmin ${LANG_JAPANESE} "ミルキワのインストールには管理者の権限が必要です。"
+LangString SettingsFailed ${LANG_ENGLISH} "The settings file $SYSDIR\${SETTINGS} could not be prepared (error $0). The screen saver is installed, but only an administrator can save its settings."
+LangString SettingsFailed ${LANG_JAPANESE} "設定ファイル $SYSDIR\${SETTINGS} を用意できませんでした（エラー $0）。スクリーンセーバーはインストールされましたが、設定を保存できるのは管理者だけです。"
 
 ; One file section per bitness, so that the space the components page asks for is the one
 ; saver that is installed; .onInit leaves only the one that fits the system selected.
@@ -80,11 +103,18 @@ Section "-Saver64" Saver64
   File "/oname=${SAVER}" "${SCR64}"
   ${GetSize} "$SYSDIR" "/M=${SAVER} /S=0K /G=0" $1 $2 $3
   ${EnableX64FSRedirection}
+  ; The real System32 under the name that a 32-bit program has for it. Not with the redirection
+  ; switched off: the security functions load their provider library when first used, and that
+  ; would then be the 64-bit one, which a 32-bit program cannot load.
+  Push "$WINDIR\Sysnative"
+  Call SettingsFile
 SectionEnd
 
 Section "-Saver32" Saver32
   SetOutPath "$SYSDIR"
   File "/oname=${SAVER}" "${SCR32}"
+  Push "$SYSDIR"
+  Call SettingsFile
   ${GetSize} "$SYSDIR" "/M=${SAVER} /S=0K /G=0" $1 $2 $3
 SectionEnd
 
@@ -110,6 +140,94 @@ Section "$(CurrentSection)" CurrentSection
   ; the next logon.
   System::Call "user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_UPDATEINIFILE_SENDCHANGE})"
 SectionEnd
+
+; SettingsFile: [the saver's folder] -> []. The settings file beside the installed saver. The
+; Screen Saver Settings start the saver's settings dialog without elevation, and such a process
+; may neither create a file in the system folder nor write one that inherits the folder's
+; rights; so the file is made here, with the saver's defaults, and the Users group gets the
+; right to modify this one file (never the folder). A file that is there already keeps its
+; contents byte for byte and gets the same right.
+Function SettingsFile
+  Exch $2
+  Push $0
+  Push $1
+  ; Made only where there is none: one call, so that no file can appear between a look and the
+  ; write.
+  System::Call 'kernel32::CreateFileW(w "$2\${SETTINGS}", i ${GENERIC_WRITE}, i 0, p 0, i ${CREATE_NEW}, i ${FILE_ATTRIBUTE_NORMAL}, p 0) p .r1 ?e'
+  Pop $0
+  ${If} $1 <> ${INVALID_HANDLE_VALUE}
+    FileWrite $1 "${SETTINGS_DEFAULTS}"
+    FileClose $1
+    StrCpy $0 0
+  ${ElseIf} $0 = ${ERROR_FILE_EXISTS}
+    StrCpy $0 0
+  ${EndIf}
+  ${If} $0 = 0
+    Push "$2\${SETTINGS}"
+    Call GrantUsersModify
+    Pop $0
+  ${EndIf}
+  ${If} $0 <> 0
+    DetailPrint "$(SettingsFailed)"
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(SettingsFailed)" /SD IDOK
+  ${EndIf}
+  Pop $1
+  Pop $0
+  Pop $2
+FunctionEnd
+
+; GrantUsersModify: [path] -> [0, or the system's error code]. Adds an entry that allows the
+; Users group to modify the file to the file's own access list, through the system's security
+; functions: the entries already there (the inherited ones too) stay as they are.
+Function GrantUsersModify
+  Exch $0 ; the path
+  Push $1 ; the result
+  Push $2 ; the file's access list as it is, inside
+  Push $3 ; its security descriptor
+  Push $4 ; the group's SID
+  Push $5 ; the entry to add
+  Push $6 ; the new access list
+  StrCpy $3 0
+  StrCpy $4 0
+  StrCpy $5 0
+  StrCpy $6 0
+  System::Call 'advapi32::GetNamedSecurityInfoW(w r0, i ${SE_FILE_OBJECT}, i ${DACL_SECURITY_INFORMATION}, p 0, p 0, *p .r2, p 0, *p .r3) i .r1'
+  ${If} $1 = 0
+    System::Call 'advapi32::ConvertStringSidToSidW(w "${USERS_SID}", *p .r4) i ?e'
+    Pop $1
+    ${If} $4 <> 0
+      System::Call '*(i ${FILE_MODIFY}, i ${GRANT_ACCESS}, i ${NO_INHERITANCE}, p 0, i 0, i ${TRUSTEE_IS_SID}, i ${TRUSTEE_IS_WELL_KNOWN_GROUP}, p r4) p .r5'
+      System::Call 'advapi32::SetEntriesInAclW(i 1, p r5, p r2, *p .r6) i .r1'
+    ${EndIf}
+  ${EndIf}
+  ; Never without a list: no list at all would give everyone every right.
+  ${If} $1 = 0
+  ${AndIf} $6 <> 0
+    System::Call 'advapi32::SetNamedSecurityInfoW(w r0, i ${SE_FILE_OBJECT}, i ${DACL_SECURITY_INFORMATION}, p 0, p 0, p r6, p 0) i .r1'
+  ${ElseIf} $1 = 0
+    StrCpy $1 ${ERROR_INVALID_DATA}
+  ${EndIf}
+  ${If} $6 <> 0
+    System::Call 'kernel32::LocalFree(p r6)'
+  ${EndIf}
+  ${If} $5 <> 0
+    System::Free $5
+  ${EndIf}
+  ${If} $4 <> 0
+    System::Call 'kernel32::LocalFree(p r4)'
+  ${EndIf}
+  ${If} $3 <> 0
+    System::Call 'kernel32::LocalFree(p r3)'
+  ${EndIf}
+  StrCpy $0 $1
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
 
 Function .onInit
   UserInfo::GetAccountType
