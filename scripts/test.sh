@@ -2,9 +2,10 @@
 # Sets everything up and runs every test: the portable core natively, then the same unit tests
 # and the end-to-end tests of the real Mirukiwa.scr as 32-bit and 64-bit Windows programs under
 # Wine, on a virtual display; the X11 hack under the real XScreenSaver daemon and its Debian
-# package; a short run of each fuzzer; every screen; last the release and its setup program. Each part is one function below, run in the order of `parts`; a failing part
-# does not stop the others, and the exit code says whether all passed. (A part runs as a
-# condition, where set -e stops nothing: each of its steps that must not fail returns.)
+# package; a short run of each fuzzer; every screen; last the release and its setup program.
+# Each part is one function below, run in the order of `parts`; a failing part does not stop
+# the others, and the exit code says whether all passed. (A part runs as a condition, where
+# set -e stops nothing: each of its steps that must not fail returns.)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/setup.sh
