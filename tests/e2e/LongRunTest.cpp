@@ -2,6 +2,7 @@
 // command runs about 5,000 frames; MIRUKIWA_LONG_RUN_FRAMES asks for more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -79,6 +80,18 @@ void Print(const char* when, long frames, const ProcessFigures& f) {
   std::fflush(stdout);
 }
 
+// The process's figures, with the GDI objects counted a few times and the fewest kept: a frame
+// holds the regions of its changed places for a moment, and a count taken then shows one or
+// two objects more than the saver keeps. A leak still shows, since it stays in every count.
+ProcessFigures SettledFigures(const SaverRun& run) {
+  ProcessFigures figures = run.Figures();
+  for (int i = 0; i < 4; ++i) {
+    Pump(20ms);
+    figures.gdiObjects = std::min(figures.gdiObjects, run.Figures().gdiObjects);
+  }
+  return figures;
+}
+
 TEST(LongRun, FastFramesDoNotGrowTheProcess) {
   long target = 5000;
   if (const char* asked = std::getenv("MIRUKIWA_LONG_RUN_FRAMES")) target = std::atol(asked);
@@ -101,12 +114,12 @@ TEST(LongRun, FastFramesDoNotGrowTheProcess) {
   };
   // Figures once the first frames have settled the heap.
   runUntil(200);
-  const ProcessFigures start = run.Figures();
+  const ProcessFigures start = SettledFigures(run);
   Print("start", counter.Frames(), start);
   const auto started = std::chrono::steady_clock::now();
   const long startFrames = counter.Frames();
   runUntil(target);
-  const ProcessFigures end = run.Figures();
+  const ProcessFigures end = SettledFigures(run);
   Print("end", counter.Frames(), end);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
