@@ -6,10 +6,13 @@
 # accepts clients, with its PID in MIRUKIWA_X_PID and its name in MIRUKIWA_X_DISPLAY. The
 # server's output goes to MIRUKIWA_X_LOG (none by default).
 #
+# mirukiwa_start_display [WxHxD]: starts a virtual X server of the script's own (1920x1080x24
+# by default) and exports DISPLAY; mirukiwa_stop_display stops it by its PID. For scripts with
+# exit traps of their own.
+#
 # mirukiwa_virtual_display: gives the script a display. When none is set, or when
 # MIRUKIWA_VIRTUAL_DISPLAY asks for one of its own, starts a virtual one (MIRUKIWA_SCREEN,
-# 1920x1080x24 by default), exports DISPLAY and stops the server, by its own PID, when the
-# script exits (mirukiwa_stop_display, for scripts with exit traps of their own).
+# 1920x1080x24 by default) and stops it when the script exits.
 mirukiwa_x_server() {
   local fifo number=""
   fifo=$(mktemp -u)
@@ -35,10 +38,16 @@ mirukiwa_stop_display() {
   fi
 }
 
-mirukiwa_virtual_display() {
-  if [ -n "${DISPLAY:-}" ] && [ -z "${MIRUKIWA_VIRTUAL_DISPLAY:-}" ]; then return 0; fi
-  mirukiwa_x_server Xvfb -screen 0 "${MIRUKIWA_SCREEN:-1920x1080x24}" -nolisten tcp
+# -noreset: the server keeps its state between one client and the next (a daemon test's
+# clients come and go).
+mirukiwa_start_display() {
+  mirukiwa_x_server Xvfb -screen 0 "${1:-1920x1080x24}" -nolisten tcp -noreset || return 1
   MIRUKIWA_XVFB_PID=$MIRUKIWA_X_PID
   export DISPLAY=$MIRUKIWA_X_DISPLAY
+}
+
+mirukiwa_virtual_display() {
+  if [ -n "${DISPLAY:-}" ] && [ -z "${MIRUKIWA_VIRTUAL_DISPLAY:-}" ]; then return 0; fi
+  mirukiwa_start_display "${MIRUKIWA_SCREEN:-1920x1080x24}"
   trap mirukiwa_stop_display EXIT
 }

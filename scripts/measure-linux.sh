@@ -18,10 +18,10 @@ frames=${MIRUKIWA_BENCH_FRAMES:-600}
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$(nproc)" --target mirukiwa x11_present_bench >/dev/null
 
-source scripts/x11-display.sh
-mirukiwa_x11_display 1920x1080x24
-trap mirukiwa_x11_stop_display EXIT
-xvfb=$MIRUKIWA_X11_XVFB_PID
+source scripts/display.sh
+mirukiwa_start_display 1920x1080x24
+trap mirukiwa_stop_display EXIT
+xvfb=$MIRUKIWA_XVFB_PID
 
 # Nanoseconds a process has spent on a CPU, all its threads together; from the user and system
 # clock ticks where the kernel keeps no scheduler statistics.

@@ -14,9 +14,9 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$hack" "$@"
 fi
 
-source scripts/x11-display.sh
-mirukiwa_x11_display 800x600x24
-trap mirukiwa_x11_stop_display EXIT
+source scripts/display.sh
+mirukiwa_start_display 800x600x24
+trap mirukiwa_stop_display EXIT
 "$hack" "$@" &
 pid=$!
 sleep "${MIRUKIWA_RUN_SECONDS:-6}"

@@ -18,7 +18,7 @@ find_ufos=$PWD/$build/tests/x11/find_ufos
 out=$PWD/$build/x11-tests
 user=mirukiwa-test
 mkdir -p "$out"
-source scripts/x11-display.sh
+source scripts/display.sh
 
 if ! id -u "$user" >/dev/null 2>&1; then
   useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
@@ -32,7 +32,7 @@ cleanup() {
     kill "$daemon" 2>/dev/null || true
     wait "$daemon" 2>/dev/null || true
   fi
-  mirukiwa_x11_stop_display
+  mirukiwa_stop_display
   rm -rf "$home"
 }
 trap cleanup EXIT
@@ -51,7 +51,7 @@ programs:	mirukiwa --root \n
 END
 chown "$user" "$home/.xscreensaver"
 
-mirukiwa_x11_display 640x480x24
+mirukiwa_start_display 640x480x24
 as_user() {
   runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" DISPLAY="$DISPLAY" \
     PATH="$hack_dir:/usr/bin:/bin" "$@"

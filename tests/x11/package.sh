@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=${1:-build/native}
 find_ufos=$PWD/$build/tests/x11/find_ufos
-source scripts/x11-display.sh
+source scripts/display.sh
 fail() {
   echo "package test: $*" >&2
   exit 1
@@ -67,8 +67,8 @@ program=/usr/libexec/xscreensaver/mirukiwa
 xmllint --noout /usr/share/xscreensaver/config/mirukiwa.xml || fail "the description is not well formed"
 "$program" --help | grep -q -- "--count N" || fail "$program --help"
 
-mirukiwa_x11_display 320x240x24
-trap mirukiwa_x11_stop_display EXIT
+mirukiwa_start_display 320x240x24
+trap mirukiwa_stop_display EXIT
 "$program" --root --speed 50 &
 hack=$!
 seen=
@@ -82,7 +82,7 @@ done
 kill -TERM "$hack"
 code=0
 wait "$hack" || code=$?
-mirukiwa_x11_stop_display
+mirukiwa_stop_display
 [ -n "$seen" ] || fail "the installed program shows no UFO"
 [ "$code" -eq 0 ] || fail "the installed program ended with $code on SIGTERM"
 echo "package test: the installed program draws UFOs and ends with 0 on SIGTERM"
