@@ -44,12 +44,11 @@ const wl_surface_listener surfaceListener = {
 };
 
 // The part `area` of the frame, enlarged by the scale into the buffer.
-void CopyEnlarged(const std::vector<uint32_t>& frame, int32_t width, int32_t height,
-                  PixelView buffer, int32_t scale, Rect area) {
-  area = Intersect(area, {0, 0, width, height});
+void CopyEnlarged(ConstPixelView frame, PixelView buffer, int32_t scale, Rect area) {
+  area = Intersect(area, {0, 0, frame.width, frame.height});
   if (IsEmpty(area)) return;
-  const ConstPixelView from(frame.data() + static_cast<size_t>(area.top) * width + area.left,
-                            area.right - area.left, area.bottom - area.top, width);
+  const ConstPixelView from(frame.Row(area.top) + area.left, area.right - area.left,
+                            area.bottom - area.top, frame.stride);
   const PixelView to{&buffer.At(area.left * scale, area.top * scale), from.width * scale,
                      from.height * scale, buffer.stride};
   ScaleNearest(from, to, scale);
@@ -70,8 +69,11 @@ LogicalExtent LogicalSize(const OutputDescription& output) {
 OutputSaver::OutputSaver(const ClientGlobals& globals, wl_output* output,
                          const SurfaceSettings& settings,
                          std::function<int32_t(wl_output*)> scaleOf)
-    : globals_(globals), output_(output), settings_(settings), scaleOf_(std::move(scaleOf)) {
-  flock_.UfoCount = settings_.count;
+    : globals_(globals),
+      output_(output),
+      settings_(settings),
+      scaleOf_(std::move(scaleOf)),
+      flock_(settings_.count, settings_.time) {
   surface_ = wl_compositor_create_surface(globals_.compositor);
   wl_surface_add_listener(surface_, &surfaceListener, this);
   xdgSurface_ = xdg_wm_base_get_xdg_surface(globals_.wmBase, surface_);
@@ -107,20 +109,20 @@ void OutputSaver::SurfaceConfigure(uint32_t serial) {
   const bool free = pendingWidth_ <= 0 || pendingHeight_ <= 0;
   const int32_t width = !free         ? pendingWidth_
                         : outputKnown ? outputSize_.width
-                        : configured_ ? flock_.FieldWidth
+                        : configured_ ? flock_.Width()
                                       : WindowWidth;
   const int32_t height = !free         ? pendingHeight_
                          : outputKnown ? outputSize_.height
-                         : configured_ ? flock_.FieldHeight
+                         : configured_ ? flock_.Height()
                                        : WindowHeight;
-  if (configured_ && width == flock_.FieldWidth && height == flock_.FieldHeight) return;
+  if (configured_ && width == flock_.Width() && height == flock_.Height()) return;
   configured_ = true;
   Reconfigure(width, height, scale_);
 }
 
 void OutputSaver::Reconfigure(int32_t width, int32_t height, int32_t scale) {
   try {
-    if (width != flock_.FieldWidth || height != flock_.FieldHeight) {
+    if (width != flock_.Width() || height != flock_.Height()) {
       scale_ = scale;
       Start(width, height);
     } else if (scale != scale_) {
@@ -135,16 +137,7 @@ void OutputSaver::Reconfigure(int32_t width, int32_t height, int32_t scale) {
 }
 
 void OutputSaver::Start(int32_t width, int32_t height) {
-  flock_.FieldWidth = width;
-  flock_.FieldHeight = height;
-  flock_.BackRed = flock_.BackGreen = flock_.BackBlue = 0;
-  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  random_.Seed(settings_.time.seed());
-  SeedFlock(flock_, random_);
-  // The new picture holds nothing of a frame step yet.
-  cache_.Reset();
-  frames_ = 0;
-  announced_ = false;
+  flock_.Start(width, height);
   MakeBuffers();
   // The black start goes out at once, as a new window's first picture.
   Present({});
@@ -156,8 +149,8 @@ void OutputSaver::MakeBuffers() {
   unsentWhole_ = true;
   unsent_.clear();
   for (int i = 0; i < 2; ++i) {
-    buffers_.push_back(std::make_unique<ShmBuffer>(globals_.shm, flock_.FieldWidth * scale_,
-                                                   flock_.FieldHeight * scale_));
+    buffers_.push_back(std::make_unique<ShmBuffer>(globals_.shm, flock_.Width() * scale_,
+                                                   flock_.Height() * scale_));
   }
 }
 
@@ -167,7 +160,7 @@ void OutputSaver::SetScale(int32_t scale) {
     scale_ = scale;
     return;
   }
-  Reconfigure(flock_.FieldWidth, flock_.FieldHeight, scale);
+  Reconfigure(flock_.Width(), flock_.Height(), scale);
 }
 
 void OutputSaver::SurfaceEnter(wl_output* output) {
@@ -180,8 +173,8 @@ ShmBuffer* OutputSaver::FreeBuffer() {
     if (!buffer->Busy()) return buffer.get();
   }
   if (buffers_.size() >= MaxBuffers) return nullptr;
-  buffers_.push_back(std::make_unique<ShmBuffer>(globals_.shm, flock_.FieldWidth * scale_,
-                                                 flock_.FieldHeight * scale_));
+  buffers_.push_back(
+      std::make_unique<ShmBuffer>(globals_.shm, flock_.Width() * scale_, flock_.Height() * scale_));
   return buffers_.back().get();
 }
 
@@ -196,16 +189,8 @@ void OutputSaver::Tick() {
     wl_surface_commit(surface_);
     return;
   }
-  if (settings_.bench == SurfaceSettings::Bench::Whole) cache_.Reset();
-  const FrameDamage damage = ComposeFrame();
-  ++frames_;
-  Present(damage);
-}
-
-FrameDamage OutputSaver::ComposeFrame() {
-  const PixelView picture{pixels_.data(), flock_.FieldWidth, flock_.FieldHeight, flock_.FieldWidth};
-  const uint32_t now = settings_.time.clock(frames_ + 1);
-  return StepFrame(flock_, cache_, picture, random_, [now] { return now; });
+  if (settings_.bench == SurfaceSettings::Bench::Whole) flock_.ForgetPicture();
+  Present(flock_.Step());
 }
 
 void OutputSaver::Present(const FrameDamage& damage) {
@@ -225,14 +210,13 @@ void OutputSaver::Present(const FrameDamage& damage) {
   // the surface's damage remember what it changed, until a buffer comes back.
   ShmBuffer* buffer = FreeBuffer();
   if (!buffer) return;
-  const int32_t width = flock_.FieldWidth;
-  const int32_t height = flock_.FieldHeight;
+  const int32_t width = flock_.Width();
+  const int32_t height = flock_.Height();
   if (buffer->staleWhole) {
-    CopyEnlarged(pixels_, width, height, buffer->View(), scale_, {0, 0, width, height});
+    CopyEnlarged(flock_.Picture(), buffer->View(), scale_, {0, 0, width, height});
   } else {
-    for (const Rect& part : buffer->stale) {
-      CopyEnlarged(pixels_, width, height, buffer->View(), scale_, part);
-    }
+    for (const Rect& part : buffer->stale)
+      CopyEnlarged(flock_.Picture(), buffer->View(), scale_, part);
   }
   buffer->staleWhole = false;
   buffer->stale.clear();
@@ -260,12 +244,8 @@ void OutputSaver::Present(const FrameDamage& damage) {
 void OutputSaver::FrameDone() {
   wl_callback_destroy(frameCallback_);
   frameCallback_ = nullptr;
-  // Said once the compositor has shown the held frame, so that a test may capture it at once.
-  if (settings_.time.holdAfter && frames_ == *settings_.time.holdAfter && !announced_) {
-    announced_ = true;
-    std::printf("held %d %dx%d scale %d\n", frames_, flock_.FieldWidth, flock_.FieldHeight, scale_);
-    std::fflush(stdout);
-  }
+  // Said once the compositor has shown the held frame.
+  flock_.ReportHeld("scale " + std::to_string(scale_));
 }
 
 }  // namespace mirukiwa

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "Flock.h"
 #include "FrameStep.h"
 #include "FrameTime.h"
 #include "ShmBuffer.h"
+#include "SurfaceFlock.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace mirukiwa {
@@ -92,8 +92,7 @@ class OutputSaver {
   // A new field: a black picture, a fresh flock in it, buffers of the field times the scale.
   void Start(int32_t width, int32_t height);
   void MakeBuffers();
-  FrameDamage ComposeFrame();
-  bool Holding() const { return settings_.time.holdAfter && frames_ >= *settings_.time.holdAfter; }
+  bool Holding() const { return flock_.Holding(); }
   void Present(const FrameDamage& damage);
   ShmBuffer* FreeBuffer();
 
@@ -114,16 +113,12 @@ class OutputSaver {
   int32_t scale_ = 1;
   LogicalExtent outputSize_;
 
-  std::vector<uint32_t> pixels_;  // the frame picture, FieldWidth x FieldHeight
-  FrameCache cache_;
-  Flock flock_;
-  RandomSource random_;
+  // The flock on the frame picture, at the field's size.
+  SurfaceFlock flock_;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
   // What the frames changed since the last commit, for its damage.
   bool unsentWhole_ = true;
   std::vector<Rect> unsent_;
-  int32_t frames_ = 0;  // since the last start
-  bool announced_ = false;
 };
 
 }  // namespace mirukiwa

@@ -9,45 +9,24 @@ namespace mirukiwa {
 
 Hack::Hack(Display* display, const HackWindow& window, const HackOptions& options, HackTime time)
     : window_(window.window),
-      time_(std::move(time)),
-      presenter_(display, window.window, window.visual, window.depth, options.sharedMemory) {
-  flock_.UfoCount = options.count;
+      presenter_(display, window.window, window.visual, window.depth, options.sharedMemory),
+      flock_(options.count, std::move(time)) {
   Start(window.width, window.height);
 }
 
 void Hack::Start(int32_t width, int32_t height) {
   // X windows are at least 1 x 1; the guard keeps a zero from any other source out of the
   // picture's arithmetic.
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  presenter_.Resize(width, height);
-  flock_.FieldWidth = width;
-  flock_.FieldHeight = height;
-  flock_.BackRed = flock_.BackGreen = flock_.BackBlue = 0;
-  frames_ = 0;
-  RestartFlock();
+  presenter_.Resize(std::max(width, 1), std::max(height, 1));
+  flock_.Start(presenter_.Picture());
   presenter_.PresentAll();
   presenter_.Finish();
   AnnounceHeldFrame();
 }
 
-void Hack::RestartFlock() {
-  random_.Seed(time_.seed());
-  SeedFlock(flock_, random_);
-  // The new picture holds nothing of a frame step yet.
-  cache_.Reset();
-}
-
-FrameDamage Hack::ComposeFrame() {
-  const int32_t frame = frames_ + 1;
-  return StepFrame(flock_, cache_, presenter_.Picture(), random_,
-                   [this, frame] { return time_.clock(frame); });
-}
-
 void Hack::Draw() {
-  if (time_.holdAfter && frames_ >= *time_.holdAfter) return;
-  const FrameDamage damage = ComposeFrame();
-  ++frames_;
+  if (flock_.Holding()) return;
+  const FrameDamage damage = flock_.Step();
   if (damage.whole) {
     presenter_.PresentAll();
   } else {
@@ -58,15 +37,15 @@ void Hack::Draw() {
 }
 
 void Hack::AnnounceHeldFrame() {
-  // Said once the server has the frame, so that a test may capture the window at once.
-  if (!time_.holdAfter || frames_ != *time_.holdAfter) return;
-  std::printf("held %d %dx%d window 0x%lx %s\n", frames_, flock_.FieldWidth, flock_.FieldHeight,
-              window_, presenter_.UsesSharedMemory() ? "shm" : "put");
-  std::fflush(stdout);
+  // Said once the server has the frame.
+  char detail[64];
+  std::snprintf(detail, sizeof detail, "window 0x%lx %s", window_,
+                presenter_.UsesSharedMemory() ? "shm" : "put");
+  flock_.ReportHeld(detail);
 }
 
 void Hack::Reshape(int32_t width, int32_t height) {
-  if (width == flock_.FieldWidth && height == flock_.FieldHeight) return;
+  if (width == flock_.Width() && height == flock_.Height()) return;
   Start(width, height);
 }
 

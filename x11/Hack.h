@@ -8,11 +8,10 @@
 
 #include <cstdint>
 
-#include "Flock.h"
 #include "FramePresenter.h"
-#include "FrameStep.h"
 #include "FrameTime.h"
 #include "HackOptions.h"
+#include "SurfaceFlock.h"
 #include "TargetWindow.h"
 
 namespace mirukiwa {
@@ -30,25 +29,18 @@ class Hack {
   // The window lost this part of its picture.
   void Repaint(Rect area);
 
-  int32_t Width() const { return flock_.FieldWidth; }
-  int32_t Height() const { return flock_.FieldHeight; }
+  int32_t Width() const { return flock_.Width(); }
+  int32_t Height() const { return flock_.Height(); }
   bool UsesSharedMemory() const { return presenter_.UsesSharedMemory(); }
 
  private:
   void Start(int32_t width, int32_t height);
-  // The only calls of the frame step and of the cache's reset, kept here together.
-  FrameDamage ComposeFrame();
-  void RestartFlock();
   void AnnounceHeldFrame();
 
   Window window_;
-  HackTime time_;
   FramePresenter presenter_;
-  // What the presenter's picture holds of the last frame step; reset with every new picture.
-  FrameCache cache_;
-  Flock flock_;
-  RandomSource random_;
-  int32_t frames_ = 0;  // since the last start
+  // The flock on the presenter's picture.
+  SurfaceFlock flock_;
 };
 
 }  // namespace mirukiwa
