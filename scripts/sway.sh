@@ -1,48 +1,37 @@
 # shellcheck shell=bash
 # Sourced by the scripts that need a Wayland compositor: sway on its headless backend (pixman
-# rendering, no input devices, no Xwayland), in a runtime folder of its own (mode 0700).
-# sway refuses to run as root, so as root it runs as an unprivileged user made for it
-# (MIRUKIWA_WAYLAND_USER, mirukiwa-wl by default, a system user without a home), and so do the
-# clients the scripts start on it; for anyone else, sway and the clients run as the caller.
+# rendering, no input devices, no Xwayland), in a runtime folder of its own (mode 0700). sway
+# and the clients the scripts start on it run as the test user (scripts/test-user.sh).
 #
 # mirukiwa_start_sway [WxH]: starts it with one output, HEADLESS-1, of that mode (1920x1080 by
 # default) and returns once it takes commands; its PID is in MIRUKIWA_SWAY_PID, its runtime
 # folder in MIRUKIWA_WAYLAND_RUNTIME, its log in $MIRUKIWA_WAYLAND_RUNTIME/sway.log.
 # as_wayland_user COMMAND ARGS...: runs a command as the compositor's user, with the
-# compositor's XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK in an otherwise empty environment.
+# compositor's XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK in an otherwise empty environment
+# (PATH from MIRUKIWA_WAYLAND_PATH, /usr/bin:/bin by default).
 # spawn_as_wayland_user COMMAND ARGS... &: the same in the background, where the command takes
 # the place of the background shell, so that $! is the command's own PID (to signal and
 # measure it).
 # mirukiwa_stop_sway: ends sway by its PID and removes the runtime folder.
-mirukiwa_wayland_user=${MIRUKIWA_WAYLAND_USER:-mirukiwa-wl}
-MIRUKIWA_WAYLAND_EXEC=
+# shellcheck source=scripts/test-user.sh
+source "$(dirname "${BASH_SOURCE[0]}")/test-user.sh"
+mirukiwa_wayland_user=$mirukiwa_test_user
 
 as_wayland_user() {
-  local environment=(env -i HOME=/nonexistent PATH="${MIRUKIWA_WAYLAND_PATH:-/usr/bin:/bin}"
+  local environment=(PATH="${MIRUKIWA_WAYLAND_PATH:-/usr/bin:/bin}"
     XDG_RUNTIME_DIR="$MIRUKIWA_WAYLAND_RUNTIME")
   # Not yet while sway starts: it takes an empty WAYLAND_DISPLAY for a compositor to nest in.
   [ -n "${MIRUKIWA_WAYLAND_DISPLAY:-}" ] && environment+=(WAYLAND_DISPLAY="$MIRUKIWA_WAYLAND_DISPLAY")
   [ -n "${MIRUKIWA_SWAYSOCK:-}" ] && environment+=(SWAYSOCK="$MIRUKIWA_SWAYSOCK")
-  if [ "$(id -u)" -eq 0 ]; then
-    $MIRUKIWA_WAYLAND_EXEC setpriv --reuid="$mirukiwa_wayland_user" \
-      --regid="$mirukiwa_wayland_user" --clear-groups -- "${environment[@]}" "$@"
-  else
-    $MIRUKIWA_WAYLAND_EXEC "${environment[@]}" "$@"
-  fi
+  as_test_user "${environment[@]}" "$@"
 }
 
 spawn_as_wayland_user() {
-  MIRUKIWA_WAYLAND_EXEC="exec" as_wayland_user "$@"
+  mirukiwa_test_exec="exec" as_wayland_user "$@"
 }
 
 mirukiwa_start_sway() {
-  if [ "$(id -u)" -eq 0 ] && ! id -u "$mirukiwa_wayland_user" >/dev/null 2>&1; then
-    useradd --system --user-group --no-create-home --home-dir /nonexistent \
-      --shell /usr/sbin/nologin "$mirukiwa_wayland_user"
-  fi
-  MIRUKIWA_WAYLAND_RUNTIME=$(mktemp -d /tmp/mirukiwa-wayland.XXXXXX)
-  chmod 700 "$MIRUKIWA_WAYLAND_RUNTIME"
-  [ "$(id -u)" -eq 0 ] && chown "$mirukiwa_wayland_user:" "$MIRUKIWA_WAYLAND_RUNTIME"
+  MIRUKIWA_WAYLAND_RUNTIME=$(mirukiwa_test_folder) || return 1
   # White where no client draws; no borders, bar or Xwayland.
   cat >"$MIRUKIWA_WAYLAND_RUNTIME/config" <<END
 xwayland disable

@@ -302,9 +302,7 @@ END
 # 6. Outputs, on sway nested in the headless one with two outputs (windows WL-1 and WL-2 side
 # by side on HEADLESS-1).
 as_wayland_user swaymsg output HEADLESS-2 disable >/dev/null
-inner=$(mktemp -d /tmp/mirukiwa-wayland.XXXXXX)
-chown "$mirukiwa_wayland_user:" "$inner"
-chmod 700 "$inner"
+inner=$(mirukiwa_test_folder)
 printf 'xwayland disable\ndefault_border none\noutput * bg #ffffff solid_color\n' >"$inner/config"
 outer_display=$MIRUKIWA_WAYLAND_RUNTIME/$MIRUKIWA_WAYLAND_DISPLAY
 outer_sock=$MIRUKIWA_SWAYSOCK

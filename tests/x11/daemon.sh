@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The real XScreenSaver daemon runs mirukiwa. XScreenSaver launches no display mode as root, so
-# the daemon runs as an unprivileged user made for the test (mirukiwa-test, made here when it
-# is missing), with a throw-away home whose .xscreensaver lists `mirukiwa --root` as the only
-# program, on a virtual X server of its own (one started without -auth, so that every local
-# user may connect). Then:
+# the daemon runs as the test user (scripts/test-user.sh), with a throw-away home whose
+# .xscreensaver lists `mirukiwa --root` as the only program, on a virtual X server of its own
+# (one started without -auth, so that every local user may connect). Then:
 #   1. xscreensaver-command --activate;
 #   2. a mirukiwa process of the user runs, and the screen shows the sheet's craft, whole;
 #   3. xscreensaver-command --deactivate: the process is gone within 1 s.
@@ -16,14 +15,12 @@ build=${1:-build/native}
 hack_dir=$PWD/$build/x11
 find_ufos=$PWD/$build/tests/x11/find_ufos
 out=$PWD/$build/x11-tests
-user=mirukiwa-test
 mkdir -p "$out"
 source scripts/display.sh
+# shellcheck source=scripts/test-user.sh
+source scripts/test-user.sh
 
-if ! id -u "$user" >/dev/null 2>&1; then
-  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
-fi
-home=$(mktemp -d)
+home=$(mirukiwa_test_folder)
 daemon=
 cleanup() {
   if [ -n "$daemon" ]; then
@@ -36,7 +33,6 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
-chown "$user" "$home"
 # No fading, splash screen, locking or power saving: the screen shows the display mode at once.
 cat >"$home/.xscreensaver" <<'END'
 mode:		one
@@ -49,12 +45,11 @@ splash:		False
 dpmsEnabled:	False
 programs:	mirukiwa --root \n
 END
-chown "$user" "$home/.xscreensaver"
+chown "$mirukiwa_test_user" "$home/.xscreensaver"
 
 mirukiwa_start_display 640x480x24
 as_user() {
-  runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" DISPLAY="$DISPLAY" \
-    PATH="$hack_dir:/usr/bin:/bin" "$@"
+  MIRUKIWA_TEST_PATH=$hack_dir:/usr/bin:/bin as_test_user HOME="$home" DISPLAY="$DISPLAY" "$@"
 }
 fail() {
   echo "daemon test: $*" >&2
@@ -63,7 +58,8 @@ fail() {
   exit 1
 }
 
-as_user xscreensaver --verbose >"$out/daemon.log" 2>&1 &
+# In the background shell's place, so that $daemon is the daemon's own PID.
+mirukiwa_test_exec=exec as_user xscreensaver --verbose >"$out/daemon.log" 2>&1 &
 daemon=$!
 for _ in $(seq 50); do
   as_user xscreensaver-command --time >/dev/null 2>&1 && break
@@ -74,12 +70,12 @@ as_user xscreensaver-command --activate >/dev/null || fail "the daemon does not 
 # The user's mirukiwa, by the name of its process.
 hack=
 for _ in $(seq 50); do
-  hack=$(pgrep -u "$user" -x mirukiwa || true)
+  hack=$(pgrep -u "$mirukiwa_test_user" -x mirukiwa || true)
   [ -n "$hack" ] && break
   sleep 0.1
 done
 [ -n "$hack" ] || fail "no mirukiwa runs after --activate"
-echo "daemon test: mirukiwa runs as $user in process $hack: $(tr '\0' ' ' </proc/"$hack"/cmdline)"
+echo "daemon test: mirukiwa runs as $mirukiwa_test_user in process $hack: $(tr '\0' ' ' </proc/"$hack"/cmdline)"
 
 # Two UFOs fly; one may overlap the other or an edge for a moment, so look a few times.
 seen=
