@@ -15,6 +15,8 @@
 # mirukiwa_stop_sway: ends sway by its PID and removes the runtime folder.
 # shellcheck source=scripts/test-user.sh
 source "$(dirname "${BASH_SOURCE[0]}")/test-user.sh"
+# The compositor's user, by the name its callers know.
+# shellcheck disable=SC2034
 mirukiwa_wayland_user=$mirukiwa_test_user
 
 as_wayland_user() {
