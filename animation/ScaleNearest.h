@@ -12,7 +12,8 @@ namespace mirukiwa {
 
 // Enlarges `source` by a whole factor into `destination`, each source pixel becoming a factor x
 // factor block, as far as the destination reaches; the rest of the destination is left alone.
-// A factor below 1 does nothing. The two must not overlap.
-void ScaleNearest(ConstPixelView source, PixelView destination, int32_t factor);
+// Every pixel written has the bits of `set` set as well (a buffer whose unused byte must say
+// opaque gets 0xFF000000). A factor below 1 does nothing. The two must not overlap.
+void ScaleNearest(ConstPixelView source, PixelView destination, int32_t factor, uint32_t set = 0);
 
 }  // namespace mirukiwa
