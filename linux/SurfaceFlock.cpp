@@ -16,6 +16,9 @@ PixelView SurfaceFlock::Start(int32_t width, int32_t height) {
   // of the picture's arithmetic.
   width = std::max(width, 1);
   height = std::max(height, 1);
+  // The old picture goes before the new one is made (and a smaller one keeps nothing of the
+  // larger), so that a new size never holds both.
+  std::vector<uint32_t>().swap(ownPicture_);
   ownPicture_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   Start(PixelView{ownPicture_.data(), width, height, width});
   return picture_;

@@ -37,6 +37,9 @@ class SurfaceFlock {
   void ReportHeld(std::string_view detail);
 
   PixelView Picture() const { return picture_; }
+  // The colour of the picture's background: black from the start to the first step, then the
+  // last step's.
+  uint32_t Background() const { return cache_.valid ? cache_.colour : 0; }
   int32_t Width() const { return flock_.FieldWidth; }
   int32_t Height() const { return flock_.FieldHeight; }
   int32_t Frames() const { return frames_; }

@@ -119,6 +119,8 @@ Client::~Client() {
   DropPointer();
   DropKeyboard();
   if (seat_) wl_seat_destroy(seat_);
+  if (globals_.fractionalScale) wp_fractional_scale_manager_v1_destroy(globals_.fractionalScale);
+  if (globals_.viewporter) wp_viewporter_destroy(globals_.viewporter);
   if (globals_.wmBase) xdg_wm_base_destroy(globals_.wmBase);
   if (globals_.shm) wl_shm_destroy(globals_.shm);
   if (globals_.compositor) wl_compositor_destroy(globals_.compositor);
@@ -141,6 +143,11 @@ void Client::Global(uint32_t name, const char* interface, uint32_t version) {
   } else if (Is(interface, xdg_wm_base_interface)) {
     globals_.wmBase = static_cast<xdg_wm_base*>(bind(xdg_wm_base_interface, 1));
     xdg_wm_base_add_listener(globals_.wmBase, &wmBaseListener, this);
+  } else if (Is(interface, wp_viewporter_interface)) {
+    globals_.viewporter = static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1));
+  } else if (Is(interface, wp_fractional_scale_manager_v1_interface)) {
+    globals_.fractionalScale = static_cast<wp_fractional_scale_manager_v1*>(
+        bind(wp_fractional_scale_manager_v1_interface, 1));
   } else if (Is(interface, wl_seat_interface) && !seat_) {
     seat_ = static_cast<wl_seat*>(bind(wl_seat_interface, 5));
     seatName_ = name;
@@ -215,16 +222,13 @@ void Client::OutputDone(wl_output* output) {
   if (!entry) return;
   entry->scale = entry->pendingScale;
   entry->description.scale = entry->scale;
-  if (entry->saver) {
-    entry->saver->SetOutputSize(LogicalSize(entry->description));
-    entry->saver->SetScale(entry->scale);
-  }
+  if (entry->saver) entry->saver->OutputChanged(entry->description);
   // Full screen: an output, there from the start or added later, gets a surface of its own
   // once it has described itself (and once the globals are known).
   if (!options_.window && !entry->saver && globals_.wmBase && globals_.compositor && globals_.shm) {
     entry->saver = std::make_unique<OutputSaver>(globals_, output, options_.surface,
                                                  [this](wl_output* o) { return ScaleOf(o); });
-    entry->saver->SetOutputSize(LogicalSize(entry->description));
+    entry->saver->OutputChanged(entry->description);
   }
 }
 
@@ -367,22 +371,24 @@ bool Client::AnyReady() const {
 }
 
 std::string Client::Failure() const {
-  if (window_) return window_->Failure();
-  for (const auto& entry : outputs_) {
-    if (entry.saver && !entry.saver->Failure().empty()) return entry.saver->Failure();
-  }
-  return {};
+  if (!NoneCanDraw()) return {};
+  return window_ ? "the window can show nothing" : "no output can show the saver";
 }
 
-bool Client::AnyFailed() const {
+bool Client::NoneCanDraw() const {
   if (window_) return !window_->Failure().empty();
-  return std::any_of(outputs_.begin(), outputs_.end(), [](const OutputEntry& entry) {
-    return entry.saver && !entry.saver->Failure().empty();
-  });
+  // Each output that cannot has said so; the saver goes on while one can.
+  bool any = false;
+  for (const auto& entry : outputs_) {
+    if (!entry.saver) continue;
+    if (entry.saver->Failure().empty()) return false;
+    any = true;
+  }
+  return any;
 }
 
 bool Client::Ended() const {
-  if (ended_ || AnyFailed()) return true;
+  if (ended_ || NoneCanDraw()) return true;
   if (window_) return window_->CloseRequested();
   return std::any_of(outputs_.begin(), outputs_.end(), [](const OutputEntry& entry) {
     return entry.saver && entry.saver->CloseRequested();

@@ -1,7 +1,8 @@
 // The client's connection to the compositor: the globals it needs (compositor, shm, xdg
-// wm_base), the outputs as the registry adds and drops them, one OutputSaver per output (or
-// one window), and the seat's keyboard and pointer with the rules that end the saver. The
-// loop that ticks it and waits on the connection is the program's (Main.cpp).
+// wm_base) and those it uses where offered (viewporter and fractional scale), the outputs as
+// the registry adds and drops them, one OutputSaver per output (or one window), and the seat's
+// keyboard and pointer with the rules that end the saver. The loop that ticks it and waits on
+// the connection is the program's (Main.cpp).
 #pragma once
 
 #include <wayland-client.h>
@@ -43,9 +44,10 @@ class Client {
   // it), which ends the saver. A move between its own surfaces comes as a leave and an enter
   // in one dispatch, and ends nothing.
   void Dispatched();
-  // Input, or the compositor, has ended the saver, or a surface has failed.
+  // Input, or the compositor, has ended the saver, or no surface can show it (the window's
+  // buffers, or every output's, cannot be made).
   bool Ended() const;
-  // Why a surface failed (Failure of OutputSaver), or empty.
+  // That no surface can show the saver (each has said why), or empty.
   std::string Failure() const;
 
   // For the listeners.
@@ -78,7 +80,7 @@ class Client {
   OutputEntry* Find(wl_output* output);
   int32_t ScaleOf(wl_output* output);
   void MouseAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
-  bool AnyFailed() const;
+  bool NoneCanDraw() const;
   void DropKeyboard();
   void DropPointer();
 

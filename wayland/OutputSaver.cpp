@@ -1,9 +1,10 @@
 // One surface's saver: its configure, frame callback and buffers, on the core's flock and frame
-// step, with the frame enlarged into the buffers by the output's scale.
+// step, with the frame enlarged into the buffers in whole blocks of the output's scale.
 #include "OutputSaver.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ScaleNearest.h"
 
@@ -37,21 +38,51 @@ const wl_callback_listener frameListener = {
                uint32_t) { static_cast<OutputSaver*>(data)->FrameDone(); },
 };
 
+const wp_fractional_scale_v1_listener fractionalScaleListener = {
+    .preferred_scale =
+        [](void* data, wp_fractional_scale_v1*, uint32_t scale120) {
+          static_cast<OutputSaver*>(data)->PreferredScale(scale120);
+        },
+};
+
 const wl_surface_listener surfaceListener = {
     .enter = [](void* data, wl_surface*,
                 wl_output* output) { static_cast<OutputSaver*>(data)->SurfaceEnter(output); },
     .leave = [](void*, wl_surface*, wl_output*) {},
 };
 
-// The part `area` of the frame, enlarged by the scale into the buffer.
-void CopyEnlarged(ConstPixelView frame, PixelView buffer, int32_t scale, Rect area) {
+// XRGB's unused byte, set in every pixel of a buffer: a compositor or a screenshot tool that
+// reads it as alpha then sees the saver opaque.
+constexpr uint32_t Opaque = 0xFF000000;
+
+// The part `area` of the frame, enlarged by the block into the buffer.
+void CopyEnlarged(ConstPixelView frame, PixelView buffer, int32_t block, Rect area) {
   area = Intersect(area, {0, 0, frame.width, frame.height});
   if (IsEmpty(area)) return;
   const ConstPixelView from(frame.Row(area.top) + area.left, area.right - area.left,
                             area.bottom - area.top, frame.stride);
-  const PixelView to{&buffer.At(area.left * scale, area.top * scale), from.width * scale,
-                     from.height * scale, buffer.stride};
-  ScaleNearest(from, to, scale);
+  const PixelView to{&buffer.At(area.left * block, area.top * block), from.width * block,
+                     from.height * block, buffer.stride};
+  ScaleNearest(from, to, block, Opaque);
+}
+
+// The buffer's pixels past the last whole block of the field, right and below, in `colour`.
+void FillPastTheBlocks(PixelView buffer, const BlockLayout& layout, uint32_t colour) {
+  const int32_t right = std::min(layout.fieldWidth * layout.block, buffer.width);
+  const int32_t bottom = std::min(layout.fieldHeight * layout.block, buffer.height);
+  for (int32_t y = 0; y < buffer.height; ++y) {
+    uint32_t* row = buffer.Row(y);
+    if (y >= bottom) {
+      std::fill_n(row, buffer.width, colour);
+    } else {
+      std::fill(row + right, row + buffer.width, colour);
+    }
+  }
+}
+
+// Whether two lengths in physical pixels are the same but for rounding.
+bool NearlyEqual(int32_t a, int32_t b) {
+  return std::abs(a - b) <= 1;
 }
 
 }  // namespace
@@ -84,6 +115,12 @@ OutputSaver::OutputSaver(const ClientGlobals& globals, wl_output* output,
   xdg_toplevel_set_app_id(toplevel_, "mirukiwa-wayland");
   if (output_) xdg_toplevel_set_fullscreen(toplevel_, output_);
   if (output_) scale_ = std::max(scaleOf_(output_), 1);
+  if (globals_.viewporter && globals_.fractionalScale) {
+    viewport_ = wp_viewporter_get_viewport(globals_.viewporter, surface_);
+    fractionalScale_ =
+        wp_fractional_scale_manager_v1_get_fractional_scale(globals_.fractionalScale, surface_);
+    wp_fractional_scale_v1_add_listener(fractionalScale_, &fractionalScaleListener, this);
+  }
   // The first commit carries no buffer: the compositor answers with the first configure.
   wl_surface_commit(surface_);
 }
@@ -91,6 +128,8 @@ OutputSaver::OutputSaver(const ClientGlobals& globals, wl_output* output,
 OutputSaver::~OutputSaver() {
   if (frameCallback_) wl_callback_destroy(frameCallback_);
   buffers_.clear();
+  if (fractionalScale_) wp_fractional_scale_v1_destroy(fractionalScale_);
+  if (viewport_) wp_viewport_destroy(viewport_);
   xdg_toplevel_destroy(toplevel_);
   xdg_surface_destroy(xdgSurface_);
   wl_surface_destroy(surface_);
@@ -109,58 +148,124 @@ void OutputSaver::SurfaceConfigure(uint32_t serial) {
   const bool free = pendingWidth_ <= 0 || pendingHeight_ <= 0;
   const int32_t width = !free         ? pendingWidth_
                         : outputKnown ? outputSize_.width
-                        : configured_ ? flock_.Width()
+                        : configured_ ? logicalWidth_
                                       : WindowWidth;
   const int32_t height = !free         ? pendingHeight_
                          : outputKnown ? outputSize_.height
-                         : configured_ ? flock_.Height()
+                         : configured_ ? logicalHeight_
                                        : WindowHeight;
-  if (configured_ && width == flock_.Width() && height == flock_.Height()) return;
+  if (configured_ && width == logicalWidth_ && height == logicalHeight_) return;
   configured_ = true;
-  Reconfigure(width, height, scale_);
+  logicalWidth_ = width;
+  logicalHeight_ = height;
+  Apply();
 }
 
-void OutputSaver::Reconfigure(int32_t width, int32_t height, int32_t scale) {
+BlockLayout OutputSaver::Layout() const {
+  if (!Fractional()) return WholeScaleLayout(logicalWidth_, logicalHeight_, scale_);
+  int32_t width = PhysicalLength(logicalWidth_, scale120_);
+  int32_t height = PhysicalLength(logicalHeight_, scale120_);
+  // Full screen, the buffer is the output's own pixels, which the rounding of its logical size
+  // may miss by one.
+  const bool turned = outputDescription_.transform & 1;
+  const int32_t modeWidth = turned ? outputDescription_.modeHeight : outputDescription_.modeWidth;
+  const int32_t modeHeight = turned ? outputDescription_.modeWidth : outputDescription_.modeHeight;
+  if (output_ && NearlyEqual(width, modeWidth) && NearlyEqual(height, modeHeight)) {
+    width = modeWidth;
+    height = modeHeight;
+  }
+  return FractionalLayout(width, height, scale120_);
+}
+
+void OutputSaver::Apply() {
+  const BlockLayout layout = Layout();
   try {
-    if (width != flock_.Width() || height != flock_.Height()) {
-      scale_ = scale;
-      Start(width, height);
-    } else if (scale != scale_) {
-      scale_ = scale;
+    if (!started_ || layout.fieldWidth != flock_.Width() || layout.fieldHeight != flock_.Height()) {
+      layout_ = layout;
+      Start(layout.fieldWidth, layout.fieldHeight);
+    } else if (layout != layout_ || buffers_.empty()) {
+      layout_ = layout;
       MakeBuffers();
-      // The picture is the same frame, now in bigger blocks.
+      // The picture is the same frame, now in other blocks.
       if (!frameCallback_) Present({});
     }
+    failure_.clear();
   } catch (const std::exception& failure) {
-    failure_ = failure.what();
+    Fail(failure.what());
   }
 }
 
+void OutputSaver::Fail(const std::string& reason) {
+  // Nothing of this size is kept, so that the next size or scale starts afresh.
+  buffers_.clear();
+  flock_.Start(1, 1);
+  started_ = false;
+  const bool said = !failure_.empty();
+  failure_ = reason + " (" + std::to_string(layout_.bufferWidth) + "x" +
+             std::to_string(layout_.bufferHeight) + " pixels)";
+  layout_ = {};
+  if (said) return;
+  std::fprintf(stderr, "mirukiwa-wayland: %s: %s shows nothing\n", failure_.c_str(),
+               output_ ? "this output" : "the window");
+}
+
 void OutputSaver::Start(int32_t width, int32_t height) {
+  // What the old field had is let go before the new is made, so that the two are never held
+  // together.
+  buffers_.clear();
+  started_ = false;
   flock_.Start(width, height);
+  started_ = true;
   MakeBuffers();
   // The black start goes out at once, as a new window's first picture.
   Present({});
 }
 
 void OutputSaver::MakeBuffers() {
+  // The old ones go first: a scale change never holds two sets at once.
   buffers_.clear();
   // New buffers (of a new size or scale): the next commit damages the whole surface.
   unsentWhole_ = true;
   unsent_.clear();
   for (int i = 0; i < 2; ++i) {
-    buffers_.push_back(std::make_unique<ShmBuffer>(globals_.shm, flock_.Width() * scale_,
-                                                   flock_.Height() * scale_));
+    buffers_.push_back(
+        std::make_unique<ShmBuffer>(globals_.shm, layout_.bufferWidth, layout_.bufferHeight));
+  }
+  // Both wait for the commit that attaches the first buffer of the new size.
+  if (Fractional()) {
+    wl_surface_set_buffer_scale(surface_, 1);
+    wp_viewport_set_destination(viewport_, logicalWidth_, logicalHeight_);
+  } else {
+    wl_surface_set_buffer_scale(surface_, layout_.block);
+    if (viewport_) wp_viewport_set_destination(viewport_, -1, -1);
   }
 }
 
 void OutputSaver::SetScale(int32_t scale) {
-  scale = std::max(scale, 1);
-  if (!configured_) {
-    scale_ = scale;
-    return;
+  scale_ = std::max(scale, 1);
+  if (configured_) Apply();
+}
+
+void OutputSaver::OutputChanged(const OutputDescription& output) {
+  outputDescription_ = output;
+  scale_ = std::max(output.scale, 1);
+  const LogicalExtent size = LogicalSize(output);
+  const bool resized = size.width != outputSize_.width || size.height != outputSize_.height;
+  outputSize_ = size;
+  if (!configured_) return;
+  // The compositor's configure of the new size may come before or after; taken from the output
+  // at once, the new scale never meets the old size. A fractional scale's size comes only
+  // with the configure.
+  if (output_ && !Fractional() && resized && size.width > 0 && size.height > 0) {
+    logicalWidth_ = size.width;
+    logicalHeight_ = size.height;
   }
-  Reconfigure(flock_.Width(), flock_.Height(), scale);
+  Apply();
+}
+
+void OutputSaver::PreferredScale(uint32_t scale120) {
+  scale120_ = static_cast<int32_t>(std::min<uint32_t>(scale120, 120 * 120));
+  if (configured_) Apply();
 }
 
 void OutputSaver::SurfaceEnter(wl_output* output) {
@@ -173,8 +278,13 @@ ShmBuffer* OutputSaver::FreeBuffer() {
     if (!buffer->Busy()) return buffer.get();
   }
   if (buffers_.size() >= MaxBuffers) return nullptr;
-  buffers_.push_back(
-      std::make_unique<ShmBuffer>(globals_.shm, flock_.Width() * scale_, flock_.Height() * scale_));
+  try {
+    buffers_.push_back(
+        std::make_unique<ShmBuffer>(globals_.shm, layout_.bufferWidth, layout_.bufferHeight));
+  } catch (const std::exception&) {
+    // No memory for a third: the frame waits for one of the two to come back.
+    return nullptr;
+  }
   return buffers_.back().get();
 }
 
@@ -210,26 +320,26 @@ void OutputSaver::Present(const FrameDamage& damage) {
   // the surface's damage remember what it changed, until a buffer comes back.
   ShmBuffer* buffer = FreeBuffer();
   if (!buffer) return;
-  const int32_t width = flock_.Width();
-  const int32_t height = flock_.Height();
+  const int32_t block = layout_.block;
   if (buffer->staleWhole) {
-    CopyEnlarged(flock_.Picture(), buffer->View(), scale_, {0, 0, width, height});
+    CopyEnlarged(flock_.Picture(), buffer->View(), block, {0, 0, flock_.Width(), flock_.Height()});
+    // The background changes only with frames that change the whole picture.
+    FillPastTheBlocks(buffer->View(), layout_, flock_.Background() | Opaque);
   } else {
     for (const Rect& part : buffer->stale)
-      CopyEnlarged(flock_.Picture(), buffer->View(), scale_, part);
+      CopyEnlarged(flock_.Picture(), buffer->View(), block, part);
   }
   buffer->staleWhole = false;
   buffer->stale.clear();
 
-  wl_surface_set_buffer_scale(surface_, scale_);
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
   buffer->Attached();
   if (unsentWhole_) {
-    wl_surface_damage_buffer(surface_, 0, 0, width * scale_, height * scale_);
+    wl_surface_damage_buffer(surface_, 0, 0, layout_.bufferWidth, layout_.bufferHeight);
   } else {
     for (const Rect& r : unsent_) {
-      wl_surface_damage_buffer(surface_, r.left * scale_, r.top * scale_,
-                               (r.right - r.left) * scale_, (r.bottom - r.top) * scale_);
+      wl_surface_damage_buffer(surface_, r.left * block, r.top * block, (r.right - r.left) * block,
+                               (r.bottom - r.top) * block);
     }
   }
   unsentWhole_ = false;
@@ -244,8 +354,9 @@ void OutputSaver::Present(const FrameDamage& damage) {
 void OutputSaver::FrameDone() {
   wl_callback_destroy(frameCallback_);
   frameCallback_ = nullptr;
-  // Said once the compositor has shown the held frame.
-  flock_.ReportHeld("scale " + std::to_string(scale_));
+  // Said once the compositor has shown the held frame; the scale is the block of the field's
+  // pixels.
+  flock_.ReportHeld("scale " + std::to_string(layout_.block));
 }
 
 }  // namespace mirukiwa

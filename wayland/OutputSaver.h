@@ -1,9 +1,9 @@
 // The saver on one surface: full screen on one output, or a window of its own. It owns the
-// surface with its xdg toplevel, the frame picture at the field's (logical) size, the buffers
-// the picture is enlarged into at the output's scale, and its own flock, as XScreenSaver runs
-// one copy of a hack per screen. A frame is composed only when the compositor has asked for
-// one (its frame callback came back): while the output is off or the surface hidden, nothing
-// is drawn there.
+// surface with its xdg toplevel, the frame picture at the field's size, the buffers the picture
+// is enlarged into in whole blocks at the output's scale (BlockLayout.h), and its own flock, as
+// XScreenSaver runs one copy of a hack per screen. A frame is composed only when the compositor has
+// asked for one (its frame callback came back): while the output is off or the surface hidden,
+// nothing is drawn there.
 #pragma once
 
 #include <wayland-client.h>
@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "BlockLayout.h"
 #include "FrameStep.h"
 #include "FrameTime.h"
 #include "ShmBuffer.h"
 #include "SurfaceFlock.h"
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace mirukiwa {
@@ -51,6 +54,9 @@ struct ClientGlobals {
   wl_compositor* compositor = nullptr;
   wl_shm* shm = nullptr;
   xdg_wm_base* wmBase = nullptr;
+  // Both or neither are used: a fractional scale is shown through a viewport.
+  wp_viewporter* viewporter = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScale = nullptr;
 };
 
 class OutputSaver {
@@ -66,19 +72,23 @@ class OutputSaver {
   wl_surface* Surface() const { return surface_; }
   // The compositor asked the toplevel to close (the window's close button).
   bool CloseRequested() const { return closeRequested_; }
-  // Why the saver cannot go on here (no memory for its buffers), or empty. Kept rather than
-  // thrown: the events that get there come through libwayland's C code.
+  // Why the saver cannot show anything here (its buffers cannot be made: too large, no memory),
+  // or empty. Said once on stderr when it happens; the surface then draws nothing until a new
+  // size or scale gives buffers that can be made. Kept rather than thrown: the events that get
+  // there come through libwayland's C code.
   const std::string& Failure() const { return failure_; }
 
-  // Whether the compositor can show a frame now: configured, and the last one's frame
-  // callback has come.
-  bool Ready() const { return configured_ && !frameCallback_ && !Holding(); }
+  // Whether the compositor can show a frame now: configured with buffers, and the last one's
+  // frame callback has come.
+  bool Ready() const { return configured_ && failure_.empty() && !frameCallback_ && !Holding(); }
   // One tick of the frame timer: the next frame, when the compositor can show one.
   void Tick();
-  // The output's scale changed: buffers of the new scale, the same flock.
+  // The window entered an output of this scale: buffers of the new scale, the same flock.
   void SetScale(int32_t scale);
-  // The output's logical size, for a configure that leaves the full-screen size to the client.
-  void SetOutputSize(LogicalExtent size) { outputSize_ = size; }
+  // The output has described itself anew (its done came): its mode, transform and scale are
+  // applied together, so that no buffer is made of a half-described output. Full screen, a new
+  // logical size of the output is the surface's new size.
+  void OutputChanged(const OutputDescription& output);
 
   // For the listeners.
   void ToplevelConfigure(int32_t width, int32_t height);
@@ -86,10 +96,17 @@ class OutputSaver {
   void ToplevelClose() { closeRequested_ = true; }
   void FrameDone();
   void SurfaceEnter(wl_output* output);
+  void PreferredScale(uint32_t scale120);
 
  private:
-  void Reconfigure(int32_t width, int32_t height, int32_t scale);
-  // A new field: a black picture, a fresh flock in it, buffers of the field times the scale.
+  bool Fractional() const { return viewport_ && scale120_ > 0; }
+  // The buffer, block and field for the surface's size and scale as they are now.
+  BlockLayout Layout() const;
+  // Brings the field and the buffers to Layout(): a new field starts afresh, a new block or
+  // buffer size alone keeps the flock.
+  void Apply();
+  void Fail(const std::string& reason);
+  // A new field: a black picture, a fresh flock in it, buffers of the layout's size.
   void Start(int32_t width, int32_t height);
   void MakeBuffers();
   bool Holding() const { return flock_.Holding(); }
@@ -103,6 +120,8 @@ class OutputSaver {
   wl_surface* surface_ = nullptr;
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
+  wp_viewport* viewport_ = nullptr;
+  wp_fractional_scale_v1* fractionalScale_ = nullptr;
   wl_callback* frameCallback_ = nullptr;
 
   int32_t pendingWidth_ = 0;
@@ -110,11 +129,19 @@ class OutputSaver {
   bool configured_ = false;
   bool closeRequested_ = false;
   std::string failure_;
-  int32_t scale_ = 1;
-  LogicalExtent outputSize_;
+  // The surface's size as configured, in logical pixels.
+  int32_t logicalWidth_ = 0;
+  int32_t logicalHeight_ = 0;
+  int32_t scale_ = 1;     // the whole-number scale of its output
+  int32_t scale120_ = 0;  // the compositor's preferred fractional scale, 0 before it has said
+  OutputDescription outputDescription_;
+  LogicalExtent outputSize_;  // for a configure that leaves the full-screen size to the client
+  BlockLayout layout_;
 
-  // The flock on the frame picture, at the field's size.
+  // The flock on the frame picture, at the field's size; not started while no buffers of its
+  // layout could be made.
   SurfaceFlock flock_;
+  bool started_ = false;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
   // What the frames changed since the last commit, for its damage.
   bool unsentWhole_ = true;
