@@ -1,7 +1,7 @@
 # The Debian packages, made by one CPack run from the native build
 # (`cmake --build --preset native --target package`, or cpack in build/native):
 #   mirukiwa          the X11 hack in XScreenSaver's folder of display modes, its settings
-#                     description and its manual page;
+#                     description and its manual page (when it is built);
 #   mirukiwa-wayland  the Wayland client in /usr/bin and its manual page (when it is built);
 # each with its copyright and changelog. The libraries they depend on are found by
 # dpkg-shlibdeps from what each program links, not listed here. The maintainer is
@@ -34,12 +34,15 @@ file(WRITE ${MIRUKIWA_COPYRIGHT}
      " ${licence}\n")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 
-install(TARGETS mirukiwa RUNTIME DESTINATION libexec/xscreensaver COMPONENT hack)
-install(FILES ${MIRUKIWA_XML} DESTINATION share/xscreensaver/config COMPONENT hack)
-install(FILES ${MIRUKIWA_MAN_GZ} DESTINATION share/man/man6 COMPONENT hack)
-install(FILES ${MIRUKIWA_CHANGELOG_GZ} ${MIRUKIWA_COPYRIGHT} DESTINATION share/doc/mirukiwa
-        COMPONENT hack)
-set(components hack)
+set(components)
+if(MIRUKIWA_X11)
+  install(TARGETS mirukiwa RUNTIME DESTINATION libexec/xscreensaver COMPONENT hack)
+  install(FILES ${MIRUKIWA_XML} DESTINATION share/xscreensaver/config COMPONENT hack)
+  install(FILES ${MIRUKIWA_MAN_GZ} DESTINATION share/man/man6 COMPONENT hack)
+  install(FILES ${MIRUKIWA_CHANGELOG_GZ} ${MIRUKIWA_COPYRIGHT} DESTINATION share/doc/mirukiwa
+          COMPONENT hack)
+  list(APPEND components hack)
+endif()
 if(MIRUKIWA_WAYLAND)
   install(TARGETS mirukiwa-wayland RUNTIME DESTINATION bin COMPONENT wayland)
   install(FILES ${MIRUKIWA_WAYLAND_MAN_GZ} DESTINATION share/man/man6 COMPONENT wayland)

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "HackHarness.h"
+#include "CoreFrame.h"
 #include "ScaleNearest.h"
 
 namespace {

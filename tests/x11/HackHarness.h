@@ -1,6 +1,6 @@
 // Test support for the X11 hack: a virtual X server of the test's own, the real program run on
-// it with pipes on its output, captures of windows as 0x00RRGGBB pixels, and the core's own
-// frame for the hack's test seam (a fixed seed and clock).
+// it with pipes on its output, and captures of windows as 0x00RRGGBB pixels, to compare with the
+// core's own frame for the test seam (CoreFrame.h).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "FrameStep.h"
+#include "CoreFrame.h"
 
 namespace mirukiwa::test {
 
@@ -82,25 +82,8 @@ struct Finished {
 };
 Finished RunToEnd(const std::vector<std::string>& command);
 
-struct Picture {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
-  uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
 // The window's contents, each channel scaled to 8 bits from the visual's masks.
 Picture Capture(Display* display, Window window);
-
-// The core's frame under the test seam: a flock of `count` seeded with `seed` in a field of
-// the size, after `frames` frame steps at the seam's clock. `damages` gets each step's damage.
-Picture CoreFrame(int32_t width, int32_t height, int32_t count, uint32_t seed, int32_t frames,
-                  std::vector<FrameDamage>* damages = nullptr);
-
-// How many pixels differ by more than `tolerance` in a channel; writes both pictures as PPM
-// files named after `name` when any do, for a look at the difference.
-int64_t Differences(const Picture& captured, const Picture& expected, int tolerance,
-                    const std::string& name);
 
 // A plain window of the size, child of the root, mapped, with a white background so that a
 // part nobody draws shows; of the screen's default visual, or of a TrueColor visual of `depth`
