@@ -42,7 +42,11 @@ bool CatchEndingSignals() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+  // SIGHUP too: the idle tools that start a saver as their notifier (xss-lock) end it with that.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    if (sigaction(signal, &action, nullptr) != 0) return false;
+  }
+  return true;
 }
 
 LoopEnd RunLoop(const LoopHooks& hooks) {

@@ -3,8 +3,8 @@
 // the front end when its next frame is due.
 //
 // How a front end uses it:
-//   1. CatchEndingSignals() once at the start: SIGTERM and SIGINT then only write a byte into a
-//      pipe, which every pass of the loop looks at.
+//   1. CatchEndingSignals() once at the start: SIGTERM, SIGINT and SIGHUP then only write a byte
+//      into a pipe, which every pass of the loop looks at.
 //   2. Fill a LoopHooks:
 //        watched     its descriptors (the display connection), with the events to wait for;
 //        beforePoll  what comes before the wait: X11 handles the events already queued, Wayland
@@ -62,13 +62,13 @@ class FramePacer {
   LoopClock::time_point due_;
 };
 
-// Sets up the ending-signal pipe and sends SIGTERM and SIGINT to it; calling it again keeps the
-// pipe. False, with errno, when the pipe or a handler cannot be set up.
+// Sets up the ending-signal pipe and sends SIGTERM, SIGINT and SIGHUP to it; calling it again keeps
+// the pipe. False, with errno, when the pipe or a handler cannot be set up.
 bool CatchEndingSignals();
 
 enum class LoopStep { Continue, Stop, Fail };
 enum class LoopEnd {
-  Signal,   // SIGTERM or SIGINT
+  Signal,   // SIGTERM, SIGINT or SIGHUP
   Stopped,  // a step returned Stop
   Failed,   // a step returned Fail, or the wait itself failed
 };

@@ -28,9 +28,23 @@ std::string_view NameOf(std::string_view argument) {
   return {};
 }
 
+// In quotes, on one line whatever the text holds: a control character is written as an escape.
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
-  quoted.append(text);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
   quoted += '\'';
   return quoted;
 }
@@ -96,6 +110,23 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
     }
   }
   return parsed;
+}
+
+ScreensaverWindow ReadScreensaverWindow(std::string_view value) {
+  constexpr std::string_view blanks = " \t\n\r\f\v";
+  const std::size_t first = value.find_first_not_of(blanks);
+  const std::string_view trimmed =
+      first == std::string_view::npos
+          ? std::string_view()
+          : value.substr(first, value.find_last_not_of(blanks) - first + 1);
+  ScreensaverWindow window;
+  // The hexadecimal bit pattern holds every X resource id, as for --window-id.
+  if (const std::optional<int32_t> id = ConvertInteger(trimmed)) {
+    window.id = static_cast<uint32_t>(*id);
+  } else {
+    window.problem = "XSCREENSAVER_WINDOW is not a window id: " + Quoted(value);
+  }
+  return window;
 }
 
 std::string UsageLine(const CommandLineFlags& flags, std::string_view problem) {

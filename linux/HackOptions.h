@@ -137,6 +137,15 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
                                    const CommandLineFlags& flags);
 
+// The window that $XSCREENSAVER_WINDOW names: a window id by the integer rule, with the white
+// space around it (spaces, tabs, line breaks, as a script that sets it may leave) taken off; or,
+// for anything else, the problem in one line.
+struct ScreensaverWindow {
+  std::optional<uint32_t> id;
+  std::string problem;
+};
+ScreensaverWindow ReadScreensaverWindow(std::string_view value);
+
 // One line, no line break: the problem, then the options.
 std::string UsageLine(const CommandLineFlags& flags, std::string_view problem);
 // What --help prints.

@@ -1,9 +1,9 @@
 // The program mirukiwa, an XScreenSaver hack on the same core as the Windows saver: reads the
 // options, finds its window, and runs the Linux front ends' loop (HackLoop.h), which ticks the
-// hack every --speed milliseconds and ends it with exit code 0 on SIGTERM or SIGINT; the hack's
-// part of it hands it exposures and new window sizes, and ends it on q or the window manager's
-// close of its own window, or when its window is destroyed. Exit code 2 for a bad command line,
-// 1 when it cannot run.
+// hack every --speed milliseconds and ends it with exit code 0 on SIGTERM, SIGINT or SIGHUP; the
+// hack's part of it hands it exposures and new window sizes, and ends it on q or the window
+// manager's close of its own window, or when its window is destroyed. Exit code 2 for a bad command
+// line, 1 when it cannot run.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>

@@ -9,7 +9,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "IntegerRule.h"
 #include "XErrors.h"
 
 namespace mirukiwa {
@@ -114,12 +113,9 @@ TargetWindow ChooseTargetWindow(Display* display, const HackOptions& options,
   if (options.windowId) return Existing(display, *options.windowId);
   if (environmentWindow && *environmentWindow) {
     // The daemon writes it in hexadecimal (0x...), which the integer rule reads.
-    const std::optional<int32_t> id = ConvertInteger(std::string_view(environmentWindow));
-    if (!id) {
-      throw std::runtime_error(std::string("XSCREENSAVER_WINDOW is not a window id: ") +
-                               environmentWindow);
-    }
-    return Existing(display, static_cast<uint32_t>(*id));
+    const ScreensaverWindow named = ReadScreensaverWindow(environmentWindow);
+    if (!named.id) throw std::runtime_error(named.problem);
+    return Existing(display, *named.id);
   }
   if (options.root) return Existing(display, DefaultRootWindow(display));
   return Own(display);

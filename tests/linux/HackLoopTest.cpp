@@ -93,7 +93,10 @@ TEST_P(SlowFrames, SignalEndsTheLoopAfterTheFrameItCameIn) {
   EXPECT_EQ(ticks, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(EndingSignals, SlowFrames, testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(EndingSignals, SlowFrames, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "SIG" + std::string(sigabbrev_np(info.param));
+                         });
 
 TEST_F(Loop, SignalEndsAWaitWithNothingDue) {
   LoopHooks hooks;  // no due time: the wait has no end but the signal's

@@ -3,6 +3,8 @@
 // help texts.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "HackOptions.h"
@@ -111,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--speed", "200ms"}, "'200ms' is not an integer"},
         UsageCase{{"--count", "99999999999"}, "'99999999999' is not an integer"},
         UsageCase{{"--count", "abc"}, "'abc' is not an integer"},
+        // Control characters are shown as escapes, so that the usage stays on one line.
+        UsageCase{{"--count", "1\n2\t\x1b"}, "'1\\n2\\t\\x1b' is not an integer"},
         UsageCase{{"--window-id", "window"}, "'window' is not an integer (--window-id)"},
         // A value missing at the end; the next option is taken as the value.
         UsageCase{{"--root", "--count"}, "--count needs a value"},
@@ -130,6 +134,52 @@ TEST(HackOptions, WindowOptions) {
   EXPECT_EQ(decimal.options.windowId, 27262983u);
   EXPECT_TRUE(decimal.options.root);
 }
+
+// $XSCREENSAVER_WINDOW as daemons and scripts write it: the id in hexadecimal or decimal, with
+// white space around it; anything else is refused with the value on one line.
+struct ScreensaverWindowCase {
+  const char* value;
+  std::optional<uint32_t> id;
+  const char* problem;  // all of it, for a refused value
+};
+
+void PrintTo(const ScreensaverWindowCase& c, std::ostream* out) {
+  *out << testing::PrintToString(std::string(c.value));
+}
+
+class ScreensaverWindowValue : public testing::TestWithParam<ScreensaverWindowCase> {};
+
+TEST_P(ScreensaverWindowValue, IdOrOneLine) {
+  const ScreensaverWindowCase& c = GetParam();
+  const ScreensaverWindow window = ReadScreensaverWindow(c.value);
+  EXPECT_EQ(window.id, c.id);
+  EXPECT_EQ(window.problem, c.id ? "" : c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreensaverWindowValue,
+    testing::Values(ScreensaverWindowCase{"0x200004", 0x200004u, ""},
+                    ScreensaverWindowCase{"2097156", 2097156u, ""},
+                    ScreensaverWindowCase{" 0x200004", 0x200004u, ""},
+                    ScreensaverWindowCase{"0x200004 ", 0x200004u, ""},
+                    ScreensaverWindowCase{"\t 0x200004\n", 0x200004u, ""},
+                    ScreensaverWindowCase{"0x200004\r\n", 0x200004u, ""},
+                    ScreensaverWindowCase{"  2097156\t\t", 2097156u, ""},
+                    // The largest id the integer rule's bit pattern gives.
+                    ScreensaverWindowCase{"0xffffffff\n", 0xffffffffu, ""},
+                    ScreensaverWindowCase{"0x20 0004", std::nullopt,
+                                          "XSCREENSAVER_WINDOW is not a window id: '0x20 0004'"},
+                    ScreensaverWindowCase{"window\n", std::nullopt,
+                                          "XSCREENSAVER_WINDOW is not a window id: 'window\\n'"},
+                    ScreensaverWindowCase{"0x200004;", std::nullopt,
+                                          "XSCREENSAVER_WINDOW is not a window id: '0x200004;'"},
+                    ScreensaverWindowCase{"0x1\n0x2", std::nullopt,
+                                          "XSCREENSAVER_WINDOW is not a window id: '0x1\\n0x2'"},
+                    ScreensaverWindowCase{" \t\n", std::nullopt,
+                                          "XSCREENSAVER_WINDOW is not a window id: ' \\t\\n'"},
+                    ScreensaverWindowCase{
+                        "0x100000000", std::nullopt,
+                        "XSCREENSAVER_WINDOW is not a window id: '0x100000000'"}));
 
 TEST(HackOptions, HelpWinsWhereverItStands) {
   EXPECT_EQ(Parse({"--help"}).action, Action::Help);

@@ -164,12 +164,26 @@ TEST_F(HackInWindow, OpaqueOnA32BitVisual) {
   EXPECT_EQ(seeThrough, 0);
 }
 
-TEST_F(HackInWindow, ScreensaverWindowComesBeforeTheRoot) {
+// How $XSCREENSAVER_WINDOW may be written: the white space around the id is not part of it.
+struct Spelling {
+  const char* name;
+  const char* before;
+  const char* after;
+};
+
+void PrintTo(const Spelling& s, std::ostream* out) {
+  *out << s.name;
+}
+
+class ScreensaverWindow : public HackInWindow, public testing::WithParamInterface<Spelling> {};
+
+TEST_P(ScreensaverWindow, ComesBeforeTheRoot) {
   const Window window = MakeWindow(display, 250, 150);
   const Window root = DefaultRootWindow(display);
   XMoveWindow(display, window, 100, 100);
   const Picture rootBefore = Capture(display, root);
-  HackProcess hack(server.Name(), Seam(8, {"--root"}), Hex(window));
+  HackProcess hack(server.Name(), Seam(8, {"--root"}),
+                   GetParam().before + Hex(window) + GetParam().after);
   const std::optional<HeldFrame> held = hack.WaitHeld();
   ASSERT_TRUE(held) << hack.Errors();
   EXPECT_EQ(held->window, window);
@@ -179,6 +193,20 @@ TEST_F(HackInWindow, ScreensaverWindowComesBeforeTheRoot) {
   for (const auto& [x, y] : {std::pair{0, 0}, {99, 99}, {400, 300}, {639, 479}}) {
     EXPECT_EQ(rootAfter.At(x, y), rootBefore.At(x, y)) << x << "," << y;
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, ScreensaverWindow,
+                         testing::Values(Spelling{"plain", "", ""},
+                                         Spelling{"trailing_space", "", " "},
+                                         Spelling{"tabs_and_line_break", "\t ", "\n"}),
+                         [](const testing::TestParamInfo<Spelling>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(HackInWindow, ScreensaverWindowThatIsNoWindowId) {
+  HackProcess hack(server.Name(), {"--root"}, "0x12 34\n");
+  EXPECT_EQ(hack.WaitExit(milliseconds(5000)), 1);
+  EXPECT_EQ(hack.Errors(), "mirukiwa: XSCREENSAVER_WINDOW is not a window id: '0x12 34\\n'\n");
 }
 
 TEST_F(HackInWindow, RepaintsWhatWasExposed) {
@@ -315,9 +343,9 @@ TEST_P(HackSignal, EndsCleanlyWithoutWaitingForTheNextFrame) {
   EXPECT_EQ(hack.Errors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, HackSignal, testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, HackSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                           return "SIG" + std::string(sigabbrev_np(info.param));
                          });
 
 // The command line, with no X server needed: the usage on one line and exit code 2, the help.
