@@ -13,8 +13,10 @@ native=(cmake g++ googletest libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
 windows=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
          xvfb xserver-xephyr x11-utils x11-xserver-utils xdotool imagemagick fonts-ipafont-gothic)
 # The X11 hack and its Debian package: the X11 headers, the real XScreenSaver daemon that the
-# tests run it under, the package's tools and checkers, and the process tools of those tests.
-linux=(libx11-dev libxext-dev xscreensaver xscreensaver-data lintian dpkg-dev libxml2-utils procps)
+# tests run it under, the package's tools and checkers, and the process tools of those tests
+# (strace tells how a hack that a daemon started ended).
+linux=(libx11-dev libxext-dev xscreensaver xscreensaver-data lintian dpkg-dev libxml2-utils procps
+       strace)
 # The Wayland client and its tests: the client libraries, the protocol descriptions and their
 # code generator, a headless compositor with its idle daemon, screenshots and typing, and
 # python3, with which the tests read the compositor's answers and the client's reports.

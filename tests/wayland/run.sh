@@ -5,7 +5,7 @@
 #      the core's frame of that output's logical size, pixel for pixel, in 2 x 2 blocks on the
 #      scaled one; a new scale starts that output afresh in its new field and leaves the
 #      other as it was. SIGTERM then ends it with 0 (the time it took is printed); so does one that
-#      comes while the client is held up.
+#      comes while the client is held up, and SIGHUP there too.
 #   2. Ending: a key typed with wtype ends it with 0; Tab does not. Another workspace shown
 #      over it, which takes the keyboard from its surfaces without a key, ends it with 0 too;
 #      the keyboard moving from its surface on one output to the other's does not.
@@ -151,16 +151,20 @@ elapsed=$((($(date +%s%N) - start) / 1000))
 [ "$elapsed" -lt 1000000 ] || fail "SIGTERM: it took $elapsed us"
 say "SIGTERM ends it with 0 after $elapsed us"
 # A signal that comes while the client is held up (stopped here, as a frame far slower than
-# the interval would hold it) ends it as soon as it goes on.
-start_client stalled --speed 50
-sleep 0.5
-kill -STOP "$started"
-kill -TERM "$started"
-sleep 0.3
-kill -CONT "$started"
-exited "$started" 2
-[ "$code" = 0 ] || fail "SIGTERM while held up: ended with '${code:-still running}'"
-say "SIGTERM that comes while it is held up ends it with 0 once it goes on"
+# the interval would hold it) ends it as soon as it goes on; SIGHUP (which xss-lock sends) as
+# SIGTERM does.
+for signal in TERM HUP; do
+  start_client "stalled-$signal" --speed 50
+  sleep 0.5
+  kill -STOP "$started"
+  kill -"$signal" "$started"
+  sleep 0.3
+  # Gone already where the signal was not caught.
+  kill -CONT "$started" 2>/dev/null || true
+  exited "$started" 2
+  [ "$code" = 0 ] || fail "SIG$signal while held up: ended with '${code:-still running}'"
+  say "SIG$signal that comes while it is held up ends it with 0 once it goes on"
+done
 
 # 2. Keys. The seat has a keyboard only while wtype's virtual one exists, so wtype waits a
 # moment before it types (the client first takes the new keyboard).

@@ -4,9 +4,12 @@
 # .xscreensaver lists `mirukiwa --root` as the only program, on a virtual X server of its own
 # (one started without -auth, so that every local user may connect). Then:
 #   1. xscreensaver-command --activate;
-#   2. a mirukiwa process of the user runs, and the screen shows the sheet's craft, whole;
-#   3. xscreensaver-command --deactivate: the process is gone within 1 s.
-# The screen is left in build/native/x11-tests/daemon.png.
+#   2. a mirukiwa process below the daemon runs, and the screen shows the sheet's craft, whole;
+#   3. xscreensaver-command --deactivate: the process is gone within 1 s, with exit code 0;
+#   4. activated again, the new mirukiwa in the daemon's window ends with exit code 0 on SIGHUP
+#      (as xss-lock ends the program it started).
+# How the daemon's hack ends is followed with strace (daemon-hack.sh). The screen is left in
+# build/native/x11-tests/daemon.png.
 #
 #   tests/x11/daemon.sh [BUILD]     (BUILD: the native build folder, build/native by default)
 set -euo pipefail
@@ -19,10 +22,14 @@ mkdir -p "$out"
 source scripts/display.sh
 # shellcheck source=scripts/test-user.sh
 source scripts/test-user.sh
+# shellcheck source=tests/x11/daemon-hack.sh
+source tests/x11/daemon-hack.sh
 
 home=$(mirukiwa_test_folder)
 daemon=
 cleanup() {
+  local follower
+  for follower in "${end_followers[@]}"; do kill "$follower" 2>/dev/null || true; done
   if [ -n "$daemon" ]; then
     as_user xscreensaver-command --exit >/dev/null 2>&1 || true
     sleep 0.2
@@ -67,14 +74,19 @@ for _ in $(seq 50); do
 done
 as_user xscreensaver-command --activate >/dev/null || fail "the daemon does not answer"
 
-# The user's mirukiwa, by the name of its process.
-hack=
-for _ in $(seq 50); do
-  hack=$(pgrep -u "$mirukiwa_test_user" -x mirukiwa || true)
-  [ -n "$hack" ] && break
-  sleep 0.1
-done
-[ -n "$hack" ] || fail "no mirukiwa runs after --activate"
+# started_hack [NOT]: the daemon's mirukiwa (not the process NOT), by the name of its process,
+# in `hack`, with strace following it into $out/hack-PID.end.
+started_hack() {
+  hack=
+  for _ in $(seq 50); do
+    hack=$(hacks_of "$daemon" mirukiwa | grep -vx "${1:-}" || true)
+    [ -n "$hack" ] && break
+    sleep 0.1
+  done
+  [ -n "$hack" ] || fail "no mirukiwa runs after --activate"
+  follow_end "$hack" "$out/hack-$hack.end" || fail "strace cannot follow mirukiwa ($hack)"
+}
+started_hack
 echo "daemon test: mirukiwa runs as $mirukiwa_test_user in process $hack: $(tr '\0' ' ' </proc/"$hack"/cmdline)"
 
 # Two UFOs fly; one may overlap the other or an edge for a moment, so look a few times.
@@ -95,10 +107,22 @@ as_user xscreensaver-command --deactivate >/dev/null
 while elapsed=$((($(date +%s%N) - start) / 1000000)) && [ "$elapsed" -le 1000 ]; do
   # Gone, or ended and waiting for its parent to collect it.
   state=$(sed 's/^.*) //' "/proc/$hack/stat" 2>/dev/null | cut -d' ' -f1 || true)
-  if [ -z "$state" ] || [ "$state" = Z ]; then
-    echo "daemon test: mirukiwa gone ${elapsed} ms after --deactivate"
-    exit 0
-  fi
+  if [ -z "$state" ] || [ "$state" = Z ]; then break; fi
   sleep 0.01
 done
-fail "mirukiwa still runs 1 s after --deactivate"
+[ "$elapsed" -le 1000 ] || fail "mirukiwa still runs 1 s after --deactivate"
+end=$(ending "$out/hack-$hack.end") || fail "strace saw no end of mirukiwa"
+[ "$end" = "exited with 0" ] || fail "mirukiwa $end after --deactivate"
+echo "daemon test: mirukiwa gone ${elapsed} ms after --deactivate; it $end"
+
+# SIGHUP to the hack that draws in the daemon's window.
+first=$hack
+as_user xscreensaver-command --activate >/dev/null || fail "the daemon does not answer"
+started_hack "$first"
+window=$(tr '\0' '\n' <"/proc/$hack/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+[ -n "$window" ] || fail "the daemon gave mirukiwa no XSCREENSAVER_WINDOW"
+sleep 0.5
+kill -HUP "$hack"
+end=$(ending "$out/hack-$hack.end") || fail "mirukiwa still runs 1 s after SIGHUP"
+[ "$end" = "exited with 0" ] || fail "mirukiwa $end on SIGHUP"
+echo "daemon test: mirukiwa in the daemon's window $window $end on SIGHUP"
