@@ -1,7 +1,7 @@
 ; Setup program of Mirukiwa. It puts the saver of the system's own bitness into the system
-; folder with its settings file where that saver looks for it, open to every user, can make it
-; the current user's screen saver, and registers an uninstaller in the system's list of
-; programs. The uninstaller takes the program and its entry away and leaves the settings file,
+; folder with its settings file where that saver looks for it, which every user may read and
+; write, can make it the current user's screen saver, and registers an uninstaller in the
+; system's list of programs. The uninstaller takes the program and its entry away and leaves the settings file,
 ; which is the users'.
 ; scripts/release.sh builds it:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.1.1 -DSCR32=... -DSCR64=... -DOUTFILE=... [-DSIGN] Mirukiwa.nsi
@@ -37,19 +37,22 @@ SetCompressor /SOLID lzma
 ; The bytes the saver's settings dialog writes for the default values: the file as if a user had
 ; pressed the set button once (tests/install/installer.sh holds the two side by side).
 !define SETTINGS_DEFAULTS "[UFO]$\r$\nCount=2$\r$\n[Disp]$\r$\nSpeed=200$\r$\n"
-; The built-in Users group by its SID, which is the same on every language of Windows, and the
-; rights of "Read" and "Write" on the file's Security tab (FILE_GENERIC_READ | FILE_GENERIC_WRITE).
-; Not "Modify": with the right to delete, any user could delete or rename the shared file, and
-; as no user may create it again in the system folder, nobody's settings would save after that.
-; The profile functions rewrite the file in place, so reading and writing are all they need.
-!define USERS_SID "S-1-5-32-545"
-!define FILE_READ_WRITE 0x12019F
+; The settings file's access list, whole, in the system's own notation (SDDL), by SIDs that are
+; the same on every language of Windows: SYSTEM (S-1-5-18) and the Administrators
+; (S-1-5-32-544) have full control (FA), the Users group (S-1-5-32-545) has "Read" and "Write" of
+; the file's Security tab (FILE_GENERIC_READ | FILE_GENERIC_WRITE, 0x12019F), and nobody else
+; has anything. It is protected (P): nothing of the folder's list is inherited. The system
+; folder hands its Users the right to execute, and the rules that let everything under the
+; Windows folder run would then let any user run a program written into this file. And it
+; replaces the list there as a whole, so nothing that an earlier install granted stays. Not "Modify": with the right to delete, any user could delete or rename the shared
+; file, and as no user may create it again in the system folder, nobody's settings would save
+; after that. The profile functions rewrite the file in place, so reading and writing are all
+; they need; their write access includes the file's attributes, so that right stays.
+!define SETTINGS_ACCESS_LIST "D:P(A;;FA;;;S-1-5-18)(A;;FA;;;S-1-5-32-544)(A;;0x12019f;;;S-1-5-32-545)"
+!define SDDL_REVISION_1 1
 !define SE_FILE_OBJECT 1
-!define DACL_SECURITY_INFORMATION 4
-!define GRANT_ACCESS 1
-!define NO_INHERITANCE 0
-!define TRUSTEE_IS_SID 0
-!define TRUSTEE_IS_WELL_KNOWN_GROUP 5
+; DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION
+!define PROTECTED_ACCESS_LIST 0x80000004
 !define GENERIC_WRITE 0x40000000
 !define CREATE_NEW 1
 !define OPEN_EXISTING 3
@@ -261,9 +264,9 @@ SectionEnd
 ; SettingsFile: [the saver's folder] -> []. The settings file beside the installed saver. The
 ; Screen Saver Settings start the saver's settings dialog without elevation, and such a process
 ; may neither create a file in the system folder nor write one that inherits the folder's
-; rights; so the file is made here, with the saver's defaults, and the Users group gets the
-; right to read and write this one file (never the folder). A file that is there already keeps
-; its contents byte for byte and gets the same right. A failure is shown, and ends the setup
+; rights; so the file is made here, with the saver's defaults, and given an access list of its
+; own that lets the Users group read and write this one file (never the folder). A file that is
+; there already keeps its contents byte for byte and gets the same list, in place of its own. A failure is shown, and ends the setup
 ; program with that error code (also under /S, where nobody sees the box).
 Function SettingsFile
   Exch $2
@@ -282,7 +285,7 @@ Function SettingsFile
   ${EndIf}
   ${If} $0 = 0
     Push "$2\${SETTINGS}"
-    Call GrantUsersReadWrite
+    Call SetSettingsAccess
     Pop $0
   ${EndIf}
   ${If} $0 = ${ERROR_DIRECTORY}
@@ -301,24 +304,25 @@ Function SettingsFile
   Pop $2
 FunctionEnd
 
-; GrantUsersReadWrite: [path] -> [0, or the system's error code]. Adds an entry that allows the
-; Users group to read and write the file to the file's own access list, through the system's
-; security functions on a handle to the file itself: the entries already there (the inherited
-; ones too) stay as they are. Whatever stands at the path that is not a plain file gets nothing
-; (ERROR_DIRECTORY for a folder, ERROR_CANT_ACCESS_FILE for a link or a device).
-Function GrantUsersReadWrite
+; SetSettingsAccess: [path] -> [0, or the system's error code]. Gives the file the settings file's
+; access list (SETTINGS_ACCESS_LIST), made afresh and protected, through the system's security
+; functions on a handle to the file itself. The list that is there is never read: whatever an
+; earlier setup program or an administrator granted, and whatever the folder hands down, the
+; file ends with exactly these three entries. Whatever stands at the path that is not a plain
+; file gets nothing (ERROR_DIRECTORY for a folder, ERROR_CANT_ACCESS_FILE for a link or a
+; device).
+Function SetSettingsAccess
   Exch $0 ; the path
   Push $1 ; the result
-  Push $2 ; the file's access list as it is, inside
-  Push $3 ; its security descriptor
-  Push $4 ; the group's SID
-  Push $5 ; the entry to add
-  Push $6 ; the new access list
+  Push $2 ; the access list, inside the security descriptor
+  Push $3 ; the security descriptor made from SETTINGS_ACCESS_LIST
+  Push $4 ; whether the descriptor holds an access list
+  Push $5 ; the system's error code of the last call
+  Push $6 ; whether that list counts as a default one (unused)
   Push $7 ; the file
+  StrCpy $2 0
   StrCpy $3 0
   StrCpy $4 0
-  StrCpy $5 0
-  StrCpy $6 0
   System::Call 'kernel32::CreateFileW(w r0, i ${ACCESS_LIST_RIGHTS}, i ${FILE_SHARE_ALL}, p 0, i ${OPEN_EXISTING}, i ${OPEN_AS_ITSELF}, p 0) p .r7 ?e'
   Pop $1
   ${If} $7 <> ${INVALID_HANDLE_VALUE}
@@ -327,31 +331,25 @@ Function GrantUsersReadWrite
     Pop $1
   ${EndIf}
   ${If} $1 = 0
-    System::Call 'advapi32::GetSecurityInfo(p r7, i ${SE_FILE_OBJECT}, i ${DACL_SECURITY_INFORMATION}, p 0, p 0, *p .r2, p 0, *p .r3) i .r1'
-  ${EndIf}
-  ${If} $1 = 0
-    System::Call 'advapi32::ConvertStringSidToSidW(w "${USERS_SID}", *p .r4) i ?e'
-    Pop $1
-    ${If} $4 <> 0
-      System::Call '*(i ${FILE_READ_WRITE}, i ${GRANT_ACCESS}, i ${NO_INHERITANCE}, p 0, i 0, i ${TRUSTEE_IS_SID}, i ${TRUSTEE_IS_WELL_KNOWN_GROUP}, p r4) p .r5'
-      System::Call 'advapi32::SetEntriesInAclW(i 1, p r5, p r2, *p .r6) i .r1'
+    System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${SETTINGS_ACCESS_LIST}", i ${SDDL_REVISION_1}, *p .r3, p 0) i .r1 ?e'
+    Pop $5
+    ${If} $1 <> 0
+      System::Call 'advapi32::GetSecurityDescriptorDacl(p r3, *i .r4, *p .r2, *i .r6) i .r1 ?e'
+      Pop $5
+    ${EndIf}
+    ${If} $1 <> 0
+      StrCpy $1 0
+    ${Else}
+      StrCpy $1 $5
     ${EndIf}
   ${EndIf}
   ; Never without a list: no list at all would give everyone every right.
   ${If} $1 = 0
-  ${AndIf} $6 <> 0
-    System::Call 'advapi32::SetSecurityInfo(p r7, i ${SE_FILE_OBJECT}, i ${DACL_SECURITY_INFORMATION}, p 0, p 0, p r6, p 0) i .r1'
+  ${AndIf} $4 <> 0
+  ${AndIf} $2 <> 0
+    System::Call 'advapi32::SetSecurityInfo(p r7, i ${SE_FILE_OBJECT}, i ${PROTECTED_ACCESS_LIST}, p 0, p 0, p r2, p 0) i .r1'
   ${ElseIf} $1 = 0
     StrCpy $1 ${ERROR_INVALID_DATA}
-  ${EndIf}
-  ${If} $6 <> 0
-    System::Call 'kernel32::LocalFree(p r6)'
-  ${EndIf}
-  ${If} $5 <> 0
-    System::Free $5
-  ${EndIf}
-  ${If} $4 <> 0
-    System::Call 'kernel32::LocalFree(p r4)'
   ${EndIf}
   ${If} $3 <> 0
     System::Call 'kernel32::LocalFree(p r3)'

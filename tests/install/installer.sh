@@ -107,8 +107,9 @@ saver_window() {
 }
 # saver_runs: the installed saver, started with /s, shows its full-screen window, is still there
 # a second later, and a key ends it with exit code 0.
+# Its calls of the profile functions go to $work/$arch-saver.relay (reads_the_settings).
 saver_runs() {
-  "$native" 'C:\windows\system32\Mirukiwa.scr' /s &
+  WINEDEBUG=+relay "$native" 'C:\windows\system32\Mirukiwa.scr' /s 2>"$work/$arch-saver.relay" &
   local launcher=$! found window pid _ code=0
   if ! found=$(saver_window); then
     echo "$found"
@@ -167,7 +168,8 @@ relay_calls() {
   grep -a -E "^[0-9a-f]+:(Call|Ret) +($2)\(" "$1.relay" | sed 's/ ret=[0-9a-f]*$//'
 }
 # grant_calls TRACE: from the relay trace, the opening of the settings file, and what was called on
-# the handle that was opened for its access list, with the results; and the look-up of the SID.
+# the handle that was opened for its access list, with the results; and the making of an access
+# list, from entries or from its text.
 grant_calls() {
   awk '
     { tid = substr($0, 1, index($0, ":") - 1); sub(/ ret=[0-9a-f]*$/, "") }
@@ -180,30 +182,40 @@ grant_calls() {
       if (handle != "" && first == handle) { print; follow() }
       next
     }
-    /:Call +advapi32\.ConvertStringSidToSidW\(/ { print; follow(); next }
+    /:Call +advapi32\.(ConvertStringSidToSidW|SetEntriesInAclW|ConvertStringSecurityDescriptorToSecurityDescriptorW)\(/ {
+      print; follow(); next
+    }
     /:Ret / && following[tid] != "" && index($0, following[tid]) {
       print; following[tid] = ""
       if (opening[tid]) { handle = $0; sub(/.*retval=/, "", handle); opening[tid] = 0 }
     }' "$1.relay"
 }
-# asks_for_the_grant TRACE: the install of that trace opened the settings file in the real
+# sets_the_access_list TRACE: the install of that trace opened the settings file in the real
 # System32 (by the name in `asked`: on 64-bit Windows a 32-bit program's name for it; the server
 # names the file it opened by its place in the prefix) as itself, for its access list alone
 # (READ_CONTROL | WRITE_DAC, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT |
-# FILE_FLAG_BACKUP_SEMANTICS), looked at what it is, and through that handle asked for an entry
-# that allows the Users group, by its SID, to read and write it, not inherited and alone of its
-# kind; and it set no other access list that names that group. Prints what it found.
-asks_for_the_grant() {
+# FILE_FLAG_BACKUP_SEMANTICS), looked at what it is, and through that handle set a protected
+# access list (DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION) whose entries are
+# exactly three: SYSTEM and the Administrators full control, the Users group read and write
+# (0x12019F), all allowed and inheriting nothing. It never read the list that was there (no
+# GetSecurityInfo on that handle, no list merged from entries), and it set no other access list
+# that names the Users group. Prints what it found.
+# Entries marked inherited are left aside: Wine's SetSecurityInfo appends the folder's inheritable
+# entries of its own accord, protected or not, where Windows appends none to a protected list;
+# what the setup program hands over is the explicit ones.
+sets_the_access_list() {
   local calls
   calls=$(grant_calls "$1")
   echo "$calls" | sed 's/^/     /'
   grep -q -F "L\"${asked//\\/\\\\}\",00060000,00000007,00000000,00000003,02200000," <<<"$calls" &&
     grep -q -F 'KERNEL32.GetFileInformationByHandle(' <<<"$calls" &&
-    grep -q -F 'L"S-1-5-32-545"' <<<"$calls" &&
-    grep -q -E 'Call +advapi32\.SetSecurityInfo\([0-9a-f]+,00000001,00000004,' <<<"$calls" &&
+    grep -q -E 'Call +advapi32\.SetSecurityInfo\([0-9a-f]+,00000001,80000004,' <<<"$calls" &&
     grep -q -E 'Ret +advapi32\.SetSecurityInfo\(\) retval=00000000' <<<"$calls" || return 1
-  # The access list the server is asked to set, on a handle it opened for the file.
+  ! grep -q -E 'advapi32\.(GetSecurityInfo|SetEntriesInAclW)\(' <<<"$calls" ||
+    { echo "     the list that was there is read into the new one"; return 1; }
+  # The access lists the server is asked to set, on handles it opened for files.
   awk -v file="$WINEPREFIX/dosdevices/c:/windows/$granted/Mirukiwa.ini" '
+    function inherited(flags) { return index("13579bdf", substr(flags, length(flags) - 1, 1)) > 0 && length(flags) > 1 }
     /: create_file\( / {
       name = $0; sub(/.*filename="/, "", name); sub(/".*/, "", name)
       split($1, t, ":"); opened[t[1]] = name
@@ -212,13 +224,38 @@ asks_for_the_grant() {
       split($1, t, ":"); h = $0; sub(/.*handle=/, "", h); sub(/ .*/, "", h)
       handle[h] = opened[t[1]]
     }
-    /: set_security_object\( / && /S-1-5-32-545/ {
+    /: get_security_object\( / { split($1, t, ":"); h = $0; sub(/.*handle=/, "", h); sub(/,.*/, "", h); asked[t[1]] = h }
+    /: get_security_object\(\) = 0 / {
+      split($1, t, ":"); h = asked[t[1]]
+      if (handle[h] == file) { was = $0; sub(/.*dacl=\{\{/, "", was); sub(/\}\}\}.*/, "", was); gsub(/\},\{/, "}\n         {", was) }
+    }
+    /: set_security_object\( / {
       h = $0; sub(/.*handle=/, "", h); sub(/,.*/, "", h)
-      n = gsub(/sid=S-1-5-32-545[},]/, "&")
-      ace = index($0, "{type=ACCESS_ALLOWED,flags=0,mask=12019f,sid=S-1-5-32-545}") > 0
-      printf "     set_security_object on %s: %d entr%s for S-1-5-32-545%s\n", handle[h], n,
-        n == 1 ? "y" : "ies", ace ? ", allowed, mask 12019f (read and write), flags 0" : ""
-      if (handle[h] == file && n == 1 && ace) good++; else bad++
+      info = $0; sub(/.*security_info=/, "", info); sub(/,.*/, "", info)
+      list = $0; sub(/.*dacl=\{\{/, "", list); sub(/\}\}\}.*/, "", list)
+      n = split(list, entries, /\},\{/)
+      explicit = ""; count = 0; users = 0; added = 0
+      for (i = 1; i <= n; i++) {
+        flags = entries[i]; sub(/.*flags=/, "", flags); sub(/,.*/, "", flags)
+        if (entries[i] ~ /sid=S-1-5-32-545$/) users++
+        if (inherited(flags)) { added++; continue }
+        explicit = explicit "\n       " entries[i]; count++
+        want["{" entries[i] "}"]++
+      }
+      if (handle[h] != file) {
+        printf "     set_security_object on %s, info %s: %d entr%s for S-1-5-32-545\n", handle[h], info, users, users == 1 ? "y" : "ies"
+        if (users) bad++
+        next
+      }
+      if (was != "") printf "     the list the server held for the file (which SetSecurityInfo in Wine asks for, never the setup program):\n         {%s}\n", was
+      printf "     set_security_object on the settings file, info %s, %d entr%s of its own:%s\n", info, count, count == 1 ? "y" : "ies", explicit
+      if (added) printf "       (and %d inherited, added by Wine)\n", added
+      if (info == "80000004" && count == 3 &&
+          want["{type=ACCESS_ALLOWED,flags=0,mask=1f01ff,sid=S-1-5-18}"] == 1 &&
+          want["{type=ACCESS_ALLOWED,flags=0,mask=1f01ff,sid=S-1-5-32-544}"] == 1 &&
+          want["{type=ACCESS_ALLOWED,flags=0,mask=12019f,sid=S-1-5-32-545}"] == 1) good++
+      else bad++
+      delete want
     }
     END { exit !(good == 1 && bad == 0) }' "$1.server"
 }
@@ -346,19 +383,35 @@ dialog_set() {
   done
   wait "$launcher" 2>/dev/null || true
 }
-# arm64_dialog_uses_the_made_file: the installed 32-bit saver, started from the system's own
-# System32 as the Screen Saver Settings start it, is a 32-bit process whose accesses to System32
-# go to SysWOW64; its settings dialog reads and writes the file that the setup program made
-# there (and granted: asks_for_the_grant), and makes none in the real System32. The file is
-# given a count of its own and no speed: the dialog must read the one and write the other.
-arm64_dialog_uses_the_made_file() {
-  [ -f "$wow64/Mirukiwa.ini" ] || { echo "     the setup program made no $wow64/Mirukiwa.ini"; return 1; }
-  rm -f "$system/Mirukiwa.ini"
-  printf '[UFO]\r\nCount=7\r\n' >"$wow64/Mirukiwa.ini"
-  dialog_set "$MIRUKIWA_WINE64" 'C:\windows\system32\Mirukiwa.scr' || return 1
-  absent "$system/Mirukiwa.ini" || return 1
-  cmp "$wow64/Mirukiwa.ini" <(printf '[UFO]\r\nCount=7\r\n[Disp]\r\nSpeed=200\r\n') ||
-    { od -c "$wow64/Mirukiwa.ini" | sed 's/^/     /'; return 1; }
+# installed_dialog_uses_the_file FOLDER ELSEWHERE LOADER: the installed saver, started by LOADER
+# from the system's own System32 as the Screen Saver Settings start it, has its settings dialog
+# read and write the file that the setup program made in FOLDER (and gave its access list:
+# sets_the_access_list), and make none in ELSEWHERE. On ARM64 the 32-bit saver is a process whose
+# accesses to System32 go to SysWOW64. The file is given a count of its own and no speed: the
+# dialog must read the one and write the other.
+installed_dialog_uses_the_file() {
+  local made=$1 elsewhere=$2 loader=$3
+  [ -f "$made/Mirukiwa.ini" ] || { echo "     the setup program made no $made/Mirukiwa.ini"; return 1; }
+  rm -f "$elsewhere/Mirukiwa.ini"
+  printf '[UFO]\r\nCount=7\r\n' >"$made/Mirukiwa.ini"
+  dialog_set "$loader" 'C:\windows\system32\Mirukiwa.scr' || return 1
+  absent "$elsewhere/Mirukiwa.ini" || return 1
+  cmp "$made/Mirukiwa.ini" <(printf '[UFO]\r\nCount=7\r\n[Disp]\r\nSpeed=200\r\n') ||
+    { od -c "$made/Mirukiwa.ini" | sed 's/^/     /'; return 1; }
+}
+# reads_the_settings RELAY: the saver of that relay trace asked the settings file beside it in
+# System32 for the count and the speed, and found both: the lengths of the texts it got are
+# those of the user's file ("7" and "100").
+reads_the_settings() {
+  local calls
+  calls=$(awk '
+    { tid = substr($0, 1, index($0, ":") - 1); sub(/ ret=[0-9a-f]*$/, "") }
+    /:Call +KERNEL32\.GetPrivateProfileStringW\(/ { print; asking[tid] = 1; next }
+    /:Ret +KERNEL32\.GetPrivateProfileStringW\(/ && asking[tid] { print; asking[tid] = 0 }' "$1")
+  echo "$calls" | head -n 4 | sed 's/^/     /'
+  grep -A1 -F 'L"Count"' <<<"$calls" | grep -q -E 'Ret +KERNEL32\.GetPrivateProfileStringW\(\) retval=0+1$' &&
+    grep -A1 -F 'L"Speed"' <<<"$calls" | grep -q -E 'Ret +KERNEL32\.GetPrivateProfileStringW\(\) retval=0+3$' &&
+    ! grep -F 'Call ' <<<"$calls" | grep -q -v -F 'L"C:\\windows\\system32\\Mirukiwa.ini")'
 }
 # The uninstaller hands over to a copy of itself and returns at once; the copy's last step is
 # removing the program's folder.
@@ -416,10 +469,11 @@ for arch in win64 win32; do
   # The folder in the prefix where the granted settings file lies.
   granted=system32
   start_server
-  # The relay trace of only the functions that matter here: the security functions, how the
-  # settings file is opened and looked at, and the look-up of the native machine.
+  # The relay trace of only the functions that matter here: the security functions (those that
+  # read or merge an access list too, which must not be called), how the settings file is opened
+  # and looked at, the look-up of the native machine, and the saver's reading of its settings.
   win reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /f /d \
-    'advapi32.GetSecurityInfo;advapi32.ConvertStringSidToSidW;advapi32.SetEntriesInAclW;advapi32.SetSecurityInfo;kernel32.CreateFileW;kernel32.GetFileType;kernel32.GetFileInformationByHandle;kernel32.GetProcAddress;kernel32.IsWow64Process2' \
+    'advapi32.GetSecurityInfo;advapi32.ConvertStringSidToSidW;advapi32.SetEntriesInAclW;advapi32.ConvertStringSecurityDescriptorToSecurityDescriptorW;advapi32.SetSecurityInfo;kernel32.CreateFileW;kernel32.GetFileType;kernel32.GetFileInformationByHandle;kernel32.GetProcAddress;kernel32.IsWow64Process2;kernel32.GetPrivateProfileStringW' \
     >/dev/null 2>&1
 
   check "no settings file before the install" absent "$system/Mirukiwa.ini"
@@ -431,8 +485,11 @@ for arch in win64 win32; do
     check "no settings file in the 32-bit system folder" absent "$wow64/Mirukiwa.ini"
   fi
   check "the native machine comes from IsWow64Process2" asks_for_the_machine "$trace"
-  check "Users may read and write the settings file, and only it" asks_for_the_grant "$trace"
+  check "the settings file gets a protected list of its own: SYSTEM and Administrators full control, Users read and write" \
+    sets_the_access_list "$trace"
   check "the saver's own dialog writes the same defaults" dialog_writes_the_same
+  check "the installed saver's dialog reads and writes the made file" \
+    installed_dialog_uses_the_file "$system" "$wow64" "$native"
   check "the uninstaller is in place" test -f "$program/Uninstall.exe"
   if [ -n "${MIRUKIWA_TEST_SIGN_CA:-}" ]; then
     check "the installed saver is signed" signed "$system/Mirukiwa.scr"
@@ -456,6 +513,7 @@ for arch in win64 win32; do
 
   cp "$settings" "$system/Mirukiwa.ini"
   check "the installed saver runs full screen with /s" saver_runs
+  check "the installed saver reads the user's settings file" reads_the_settings "$work/$arch-saver.relay"
 
   check "silent uninstall succeeds" uninstall_silently
   check "the saver is gone" absent "$system/Mirukiwa.scr"
@@ -465,9 +523,15 @@ for arch in win64 win32; do
   check "SCRNSAVE.EXE is reset" same "$(value_of "$desktop" SCRNSAVE.EXE)" ""
   check "the user's settings file stays as written" cmp "$settings" "$system/Mirukiwa.ini"
 
+  # An upgrade over a file that an earlier install opened wider: Wine derives a file's list from
+  # its mode, and for a file that all may write it reports an entry that lets everyone write and
+  # delete it (FILE_GENERIC_WRITE | DELETE), as a Users entry for "Modify" would on Windows.
+  chmod o+w "$system/Mirukiwa.ini"
   check "a new install over the user's settings file succeeds" install_traced reinstall
   check "it keeps the user's settings file byte for byte" cmp "$settings" "$system/Mirukiwa.ini"
-  check "Users may read and write the kept settings file, and only it" asks_for_the_grant "$trace"
+  check "the kept file's list is replaced by the same three entries, nothing of the old one kept" \
+    sets_the_access_list "$trace"
+  chmod o-w "$system/Mirukiwa.ini"
   check "a new install over a saver held as a running one succeeds" held_saver_replaced
   check "uninstall with the saver held, then a new install: only .oldN files go at the restart" \
     held_saver_uninstalled_then_reinstalled
@@ -504,10 +568,10 @@ CASES
     check "ARM64: the settings file in SysWOW64 holds the defaults" cmp "$defaults" "$wow64/Mirukiwa.ini"
     saved_asked=$asked
     asked='C:\windows\system32\Mirukiwa.ini' granted=syswow64
-    check "ARM64: Users may read and write the settings file in SysWOW64, and only it" asks_for_the_grant "$trace"
+    check "ARM64: the settings file in SysWOW64 gets the same protected list of its own" sets_the_access_list "$trace"
     asked=$saved_asked granted=system32
     check "ARM64: the installed saver's dialog, a 32-bit process, reads and writes that file" \
-      arm64_dialog_uses_the_made_file
+      installed_dialog_uses_the_file "$wow64" "$system" "$MIRUKIWA_WINE64"
     check "ARM64: the entry is in the system's own view" test -n "$(key_values "$uninstall_key")"
     check "ARM64: silent uninstall succeeds" uninstall_silently
     check "ARM64: the saver is gone" absent "$system/Mirukiwa.scr"
