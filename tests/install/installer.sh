@@ -204,15 +204,17 @@ grant_calls() {
 # entries of its own accord, protected or not, where Windows appends none to a protected list;
 # what the setup program hands over is the explicit ones.
 sets_the_access_list() {
-  local calls
+  local calls status=0
   calls=$(grant_calls "$1")
   echo "$calls" | sed 's/^/     /'
   grep -q -F "L\"${asked//\\/\\\\}\",00060000,00000007,00000000,00000003,02200000," <<<"$calls" &&
-    grep -q -F 'KERNEL32.GetFileInformationByHandle(' <<<"$calls" &&
-    grep -q -E 'Call +advapi32\.SetSecurityInfo\([0-9a-f]+,00000001,80000004,' <<<"$calls" &&
-    grep -q -E 'Ret +advapi32\.SetSecurityInfo\(\) retval=00000000' <<<"$calls" || return 1
+    grep -q -F 'KERNEL32.GetFileInformationByHandle(' <<<"$calls" ||
+    { echo "     the file was not opened as itself and looked at"; status=1; }
+  grep -q -E 'Call +advapi32\.SetSecurityInfo\([0-9a-f]+,00000001,80000004,' <<<"$calls" &&
+    grep -q -E 'Ret +advapi32\.SetSecurityInfo\(\) retval=00000000' <<<"$calls" ||
+    { echo "     no protected access list was set through that handle"; status=1; }
   ! grep -q -E 'advapi32\.(GetSecurityInfo|SetEntriesInAclW)\(' <<<"$calls" ||
-    { echo "     the list that was there is read into the new one"; return 1; }
+    { echo "     the list that was there is read into the new one"; status=1; }
   # The access lists the server is asked to set, on handles it opened for files.
   awk -v file="$WINEPREFIX/dosdevices/c:/windows/$granted/Mirukiwa.ini" '
     function inherited(flags) { return index("13579bdf", substr(flags, length(flags) - 1, 1)) > 0 && length(flags) > 1 }
@@ -247,7 +249,7 @@ sets_the_access_list() {
         if (users) bad++
         next
       }
-      if (was != "") printf "     the list the server held for the file (which SetSecurityInfo in Wine asks for, never the setup program):\n         {%s}\n", was
+      if (was != "") printf "     the list the server held for the file before:\n         {%s}\n", was
       printf "     set_security_object on the settings file, info %s, %d entr%s of its own:%s\n", info, count, count == 1 ? "y" : "ies", explicit
       if (added) printf "       (and %d inherited, added by Wine)\n", added
       if (info == "80000004" && count == 3 &&
@@ -257,7 +259,8 @@ sets_the_access_list() {
       else bad++
       delete want
     }
-    END { exit !(good == 1 && bad == 0) }' "$1.server"
+    END { exit !(good == 1 && bad == 0) }' "$1.server" || status=1
+  return $status
 }
 # grants_nothing TRACE: the install of that trace set no access list at all.
 grants_nothing() {
