@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # End-to-end test of the setup program under Wine, on 64-bit and on 32-bit Windows:
 #   silent install; the saver of the system's bitness in the system folder, and beside it the
-#   settings file with the bytes the saver's own dialog writes for the defaults; the uninstall
-#   entry and the current saver in the registry; the installed copy started with /s shows its
-#   full-screen window and a key ends it; silent uninstall takes the saver, the uninstaller and
-#   the entry away, switches the current saver off only while it is ours, and keeps the settings
-#   file; a new install keeps a settings file that is there byte for byte; a new install while
-#   the saver in place is held as a running program holds it puts the new one in its place and
-#   leaves the old one to the next restart; so does an uninstall with the saver held, and a new
-#   install after it leaves nothing but the old one to the restart; a folder where the settings
-#   file belongs gets nothing and fails the silent install.
+#   settings file with the bytes the saver's own dialog writes for the defaults; the uninstall entry
+#   and the current saver in the registry; the installed saver's dialog reads and writes the file
+#   that was made; the installed copy started with /s reads the settings file beside it, shows its
+#   full-screen window and a key ends it; silent uninstall takes the saver, the uninstaller and the
+#   entry away, switches the current saver off only while it is ours, and keeps the settings file; a
+#   new install keeps a settings file that is there byte for byte; a new install while the saver in
+#   place is held as a running program holds it puts the new one in its place and leaves the old one
+#   to the next restart; so does an uninstall with the saver held, and a new install after it leaves
+#   nothing but the old one to the restart; a folder where the settings file belongs gets nothing
+#   and fails the silent install.
 # Wine keeps no access lists on files, so what the setup program asks of the system is read from
-# a trace of each install instead: it must give the Users group (S-1-5-32-545) the right to read
-# and write the settings file in the system's own System32, through a handle to the file itself,
-# and nothing else to that group; and it must take the native machine from IsWow64Process2.
+# a trace of each install instead: through a handle to the settings file itself, in the system's
+# own System32, it must set a protected access list (no inheritance) of exactly three entries,
+# SYSTEM (S-1-5-18) and the Administrators (S-1-5-32-544) full control and the Users group
+# (S-1-5-32-545) read and write (0x12019F), never reading the list that was there, also over a
+# kept file that everyone may write and delete; it must give that group nothing else; and it
+# must take the native machine from IsWow64Process2.
 # Wine runs on no ARM64 machine: a build of the setup program told that it runs on one
 # (TEST_NATIVE_MACHINE) shows that the 32-bit saver then goes into the system's own System32,
 # and its settings file into SysWOW64, where the installed saver, a 32-bit process started from
@@ -24,7 +28,7 @@
 # installer.sh [Mirukiwa-setup.exe]    (default: build/release/Mirukiwa-setup.exe)
 # Each system is a fresh copy of a clean Wine prefix made once under build/install-test/, with
 # its own wine server and its own virtual display, so nothing else is touched. The traces stay
-# there (<system>-*.trace) for a look.
+# there (<system>-<step>.relay and .server) for a look.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 setup=${1:-$root/build/release/Mirukiwa-setup.exe}
