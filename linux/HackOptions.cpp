@@ -96,6 +96,10 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
       // As the settings dialog's spin edit takes a value outside its range.
       options.*setting->field =
           std::clamp(*number, setting->setting.minimum, setting->setting.maximum);
+    } else if (flags.idle && name == "idle") {
+      const std::optional<int32_t> number = value();
+      if (!number) return usage();
+      options.idleSeconds = std::clamp(*number, IdleMinimum, IdleMaximum);
     } else if ((flags.windowId && name == "window-id") || name == "test-seed" ||
                name == "test-frames") {
       const std::optional<int32_t> number = value();
@@ -108,6 +112,11 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
       problem = (name.empty() ? "unexpected argument " : "unknown option ") + Quoted(argument);
       return usage();
     }
+  }
+  // A window for trying it out is shown at once; it has nothing to wait for.
+  if (options.window && options.idleSeconds) {
+    problem = "--window and --idle exclude each other";
+    return usage();
   }
   return parsed;
 }

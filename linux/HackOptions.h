@@ -29,6 +29,9 @@ struct HackOptions {
   bool sharedMemory = true;
   // Wayland: a plain resizable window instead of one surface on every output.
   bool window = false;
+  // Wayland, --idle: the saver shows after this many seconds without input, and the program
+  // waits again after each show, until a signal ends it.
+  std::optional<int32_t> idleSeconds;
   // For the tests only, and not in the help: a fixed seed and clock, and a number of frames
   // after which the picture holds still and the program says so on stdout.
   std::optional<uint32_t> testSeed;
@@ -66,6 +69,7 @@ struct CommandLineFlags {
   std::string_view program;  // "mirukiwa"
   std::span<const FlagOption> flags;
   bool windowId = false;  // takes --window-id ID
+  bool idle = false;      // takes --idle SECONDS
   // The usage line's parts before and after the settings, each starting with a blank.
   std::string_view usageBefore;
   std::string_view usageAfter;
@@ -77,6 +81,10 @@ struct CommandLineFlags {
   std::string_view helpEnd;
 };
 
+// --idle's range in seconds: at least one, at most a day.
+inline constexpr int32_t IdleMinimum = 1;
+inline constexpr int32_t IdleMaximum = 86400;
+
 inline constexpr std::array<FlagOption, 2> X11Flags{{
     {"root", &HackOptions::root, true},
     {"no-shm", &HackOptions::sharedMemory, false},
@@ -87,6 +95,7 @@ inline constexpr CommandLineFlags X11CommandLine{
     "mirukiwa",
     X11Flags,
     true,
+    false,
     " [--root | --window-id ID]",
     " [--no-shm]",
     "Mirukiwa (ミルキワ): UFOs fly over a background that changes colour with every bounce.\n"
@@ -111,16 +120,21 @@ inline constexpr CommandLineFlags WaylandCommandLine{
     "mirukiwa-wayland",
     WaylandFlags,
     false,
-    " [--window]",
+    true,
+    " [--window | --idle SECONDS]",
     "",
     "Mirukiwa (ミルキワ): UFOs fly over a background that changes colour with every bounce.\n"
     "\n"
     "usage: mirukiwa-wayland [option ...]\n",
-    "  --window           draw in a plain resizable window instead of on every output\n",
+    "  --window           draw in a plain resizable window instead of on every output\n"
+    "  --idle SECONDS     stay out of sight until the seat has been idle for SECONDS,\n"
+    "                     1 to 86400, then show the saver, and wait again after it\n",
     "  --help             show this text\n",
     "\n"
     "A value outside its range is taken as the nearest limit. Options may also be written\n"
-    "with one dash (-window).\n",
+    "with one dash (-window). With --idle it runs until it is ended by a signal; its idle\n"
+    "source is the compositor's ext_idle_notifier_v1 or org_kde_kwin_idle, or on GNOME\n"
+    "Mutter's org.gnome.Mutter.IdleMonitor, and one copy of it runs per user.\n",
 };
 
 struct ParsedCommandLine {

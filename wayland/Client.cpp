@@ -84,7 +84,8 @@ bool Is(const char* interface, const wl_interface& wanted) {
 
 }  // namespace
 
-Client::Client(const ClientOptions& options) : options_(options) {
+Client::Client(const ClientOptions& options)
+    : options_(options), showing_(options.window || !options.hidden) {
   display_ = wl_display_connect(nullptr);
   if (!display_) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -223,13 +224,34 @@ void Client::OutputDone(wl_output* output) {
   entry->scale = entry->pendingScale;
   entry->description.scale = entry->scale;
   if (entry->saver) entry->saver->OutputChanged(entry->description);
+  entry->described = true;
+  Cover(*entry);
+}
+
+void Client::Cover(OutputEntry& entry) {
   // Full screen: an output, there from the start or added later, gets a surface of its own
   // once it has described itself (and once the globals are known).
-  if (!options_.window && !entry->saver && globals_.wmBase && globals_.compositor && globals_.shm) {
-    entry->saver = std::make_unique<OutputSaver>(globals_, output, options_.surface,
-                                                 [this](wl_output* o) { return ScaleOf(o); });
-    entry->saver->OutputChanged(entry->description);
-  }
+  if (options_.window || !showing_ || entry.saver || !entry.described) return;
+  if (!globals_.wmBase || !globals_.compositor || !globals_.shm) return;
+  entry.saver = std::make_unique<OutputSaver>(globals_, entry.output, options_.surface,
+                                              [this](wl_output* o) { return ScaleOf(o); });
+  entry.saver->OutputChanged(entry.description);
+}
+
+void Client::Show() {
+  showing_ = true;
+  for (auto& entry : outputs_) Cover(entry);
+}
+
+void Client::Hide() {
+  showing_ = false;
+  for (auto& entry : outputs_) entry.saver.reset();
+  keyboardSurface_ = nullptr;
+  hadKeyboard_ = false;
+  pointerSurface_ = nullptr;
+  mouseSurface_ = nullptr;
+  mouseOrigin_ = NoMouseOrigin;
+  ended_ = false;
 }
 
 void Client::Ping(uint32_t serial) {

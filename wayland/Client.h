@@ -22,6 +22,8 @@ struct ClientOptions {
   SurfaceSettings surface;
   // A plain resizable window instead of every output full screen: q or its close ends it.
   bool window = false;
+  // Full screen, but out of sight until Show(): no surface and no buffer before.
+  bool hidden = false;
 };
 
 class Client {
@@ -50,6 +52,13 @@ class Client {
   // That no surface can show the saver (each has said why), or empty.
   std::string Failure() const;
 
+  // Full screen, for --idle: a surface on every output (and on every output added later) from
+  // now on, or none and no buffer, with the ending rules back at their start, so that the next
+  // Show() begins afresh.
+  void Show();
+  void Hide();
+  bool Showing() const { return showing_; }
+
   // For the listeners.
   void Global(uint32_t name, const char* interface, uint32_t version);
   void GlobalRemove(uint32_t name);
@@ -75,9 +84,12 @@ class Client {
     int32_t pendingScale = 1;
     // Its current mode and transform as described so far; with the scale, its logical size.
     OutputDescription description;
+    bool described = false;  // its first done has come
     std::unique_ptr<OutputSaver> saver;
   };
   OutputEntry* Find(wl_output* output);
+  // Full screen and shown: a surface on this output, once it has described itself.
+  void Cover(OutputEntry& entry);
   int32_t ScaleOf(wl_output* output);
   void MouseAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
   bool NoneCanDraw() const;
@@ -107,6 +119,7 @@ class Client {
   wl_surface* mouseSurface_ = nullptr;  // where the mouse origin was seen
   MousePoint mouseOrigin_ = NoMouseOrigin;
   bool ended_ = false;
+  bool showing_ = true;
 };
 
 }  // namespace mirukiwa

@@ -3,8 +3,9 @@
 // user, and runs the Linux front ends' loop (HackLoop.h), which ticks the client every --speed
 // milliseconds while a surface can show a frame and ends it with exit code 0 on SIGTERM or
 // SIGINT; the client's part of it reads and dispatches the compositor's events, and ends it
-// when input or the compositor does. Exit code 0 also at once for a second copy, 2 for a bad
-// command line, 1 when it cannot run.
+// when input or the compositor does. With --idle (IdleMode.h) the same loop waits for the idle
+// time, shows the saver and, when input ends it, waits again. Exit code 0 also at once for a
+// second copy, 2 for a bad command line, 1 when it cannot run.
 #include <poll.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "Client.h"
 #include "HackLoop.h"
 #include "HackOptions.h"
+#include "IdleMode.h"
 #include "SingleCopy.h"
 
 namespace {
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
   const HackOptions& options = *answer.run;
   // A window for trying it out may run beside the saver; the saver runs once.
   std::optional<SingleCopy> single;
-  if (!options.window) {
+  if (!options.window && !options.idleSeconds) {
     single.emplace("mirukiwa-wayland.lock");
     if (single->Result() == SingleCopy::State::Running) return 0;
   }
@@ -99,14 +101,26 @@ int main(int argc, char** argv) {
   }
   ClientOptions client;
   client.window = options.window;
+  client.hidden = options.idleSeconds.has_value();
   client.surface.count = options.count;
   if (options.testSeed) client.surface.time = TestSeamTime(*options.testSeed, options.testFrames);
   client.surface.bench = BenchMode();
   try {
     Client connection(client);
     FramePacer pacer(std::chrono::milliseconds(options.speed), LoopClock::now());
-    const LoopEnd end = RunLoop(ClientHooks(connection, pacer));
-    if (const std::string failure = connection.Failure(); !failure.empty()) {
+    std::optional<IdleMode> idle;
+    if (options.idleSeconds) {
+      idle.emplace(connection, pacer, *options.idleSeconds);
+      if (idle->AnotherRunning()) return 0;
+      // For the tests: which source it waits on.
+      if (options.testSeed) std::printf("idle source %s\n", idle->SourceName().c_str());
+      std::fflush(stdout);
+    }
+    LoopHooks hooks = ClientHooks(connection, pacer);
+    const LoopEnd end = RunLoop(idle ? idle->Hooks(std::move(hooks)) : hooks);
+    if (const std::string failure = idle ? idle->Failure() : ""; !failure.empty()) {
+      std::fprintf(stderr, "mirukiwa-wayland: %s\n", failure.c_str());
+    } else if (const std::string failure = connection.Failure(); !failure.empty()) {
       std::fprintf(stderr, "mirukiwa-wayland: %s\n", failure.c_str());
     } else if (end != LoopEnd::Failed) {
       return 0;

@@ -256,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FlagCase{&WaylandCommandLine, {"--no-shm"}, false},
                     FlagCase{&WaylandCommandLine, {"--window-id", "0x200001"}, false},
                     FlagCase{&X11CommandLine, {"--window"}, false},
+                    FlagCase{&X11CommandLine, {"--idle", "300"}, false},
                     FlagCase{&X11CommandLine, {"--root", "--no-shm"}, true}));
 
 TEST(HackOptions, WaylandFlagAndTexts) {
@@ -264,17 +265,64 @@ TEST(HackOptions, WaylandFlagAndTexts) {
   EXPECT_EQ(parsed.options.count, 10);
   EXPECT_FALSE(Parse({}, WaylandCommandLine).options.window);
   EXPECT_EQ(UsageLine(WaylandCommandLine, "unexpected argument '5'"),
-            "mirukiwa-wayland: unexpected argument '5'; usage: mirukiwa-wayland [--window] "
-            "[--count 1..10] [--speed 50..950] [--help]");
+            "mirukiwa-wayland: unexpected argument '5'; usage: mirukiwa-wayland [--window | "
+            "--idle SECONDS] [--count 1..10] [--speed 50..950] [--help]");
   const std::string help = HelpText(WaylandCommandLine);
   EXPECT_TRUE(help.starts_with("Mirukiwa (ミルキワ)")) << help;
   for (const char* expected : {"usage: mirukiwa-wayland [option ...]", "--window",
+                               "--idle SECONDS     stay out of sight", "1 to 86400",
                                "--count N          number of UFOs", "--speed MS", "--help"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected << "\n" << help;
   }
   for (const char* absent : {"--root", "--no-shm", "XSCREENSAVER", "test"}) {
     EXPECT_EQ(help.find(absent), std::string::npos) << absent << "\n" << help;
   }
+}
+
+// --idle's seconds, clamped to a second and a day as the settings are to their range, or the
+// usage for what is not a number of seconds or does not go with it.
+struct IdleCase {
+  std::vector<const char*> arguments;
+  int32_t seconds;      // 0: the usage
+  const char* problem;  // a part of the usage's message
+};
+
+void PrintTo(const IdleCase& c, std::ostream* out) {
+  for (const char* argument : c.arguments) *out << "'" << argument << "' ";
+}
+
+class WaylandIdle : public testing::TestWithParam<IdleCase> {};
+
+TEST_P(WaylandIdle, SecondsOrUsage) {
+  const IdleCase& c = GetParam();
+  const ParsedCommandLine parsed = Parse(c.arguments, WaylandCommandLine);
+  if (c.seconds == 0) {
+    EXPECT_EQ(parsed.action, Action::Usage);
+    EXPECT_NE(parsed.problem.find(c.problem), std::string::npos) << parsed.problem;
+    return;
+  }
+  ASSERT_EQ(parsed.action, Action::Run) << parsed.problem;
+  EXPECT_EQ(parsed.options.idleSeconds, c.seconds);
+  EXPECT_FALSE(parsed.options.window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WaylandIdle,
+    testing::Values(IdleCase{{"--idle", "300"}, 300, ""}, IdleCase{{"-idle", "1"}, 1, ""},
+                    IdleCase{{"--idle", "0x3C", "--count", "4"}, 60, ""},
+                    IdleCase{{"--idle", "86400"}, 86400, ""},
+                    IdleCase{{"--idle", "0"}, 1, ""}, IdleCase{{"--idle", "-5"}, 1, ""},
+                    IdleCase{{"--idle", "86401"}, 86400, ""},
+                    IdleCase{{"--idle", "2147483647"}, 86400, ""},
+                    IdleCase{{"--idle"}, 0, "--idle needs a value"},
+                    IdleCase{{"--idle", "5m"}, 0, "'5m' is not an integer (--idle)"},
+                    IdleCase{{"--idle", "--window"}, 0, "'--window' is not an integer"},
+                    IdleCase{{"--idle", "5", "--window"}, 0, "--window and --idle exclude"},
+                    IdleCase{{"-window", "-idle", "5"}, 0, "--window and --idle exclude"}));
+
+TEST(HackOptions, NoIdleByDefault) {
+  EXPECT_FALSE(Parse({}, WaylandCommandLine).options.idleSeconds);
+  EXPECT_FALSE(Parse({"--window"}, WaylandCommandLine).options.idleSeconds);
 }
 
 }  // namespace

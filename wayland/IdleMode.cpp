@@ -1,0 +1,83 @@
+// The idle mode's source, its shows and hides, and its wrapper round the client's loop steps.
+#include "IdleMode.h"
+
+#include <algorithm>
+
+namespace mirukiwa {
+
+IdleMode::IdleMode(Client& client, FramePacer& pacer, int32_t seconds)
+    : client_(client), pacer_(pacer), lock_("mirukiwa-wayland-idle.lock") {
+  if (AnotherRunning()) return;
+  const uint32_t milliseconds = static_cast<uint32_t>(seconds) * 1000;
+  protocols_ = std::make_unique<IdleProtocols>(client.Display(), milliseconds, [this] { Idled(); });
+  if (protocols_->Which() == IdleProtocols::Source::None) {
+    mutter_ = std::make_unique<MutterIdleMonitor>(milliseconds, [this] { Idled(); });
+  }
+}
+
+std::string IdleMode::SourceName() const {
+  if (mutter_) return "org.gnome.Mutter.IdleMonitor";
+  switch (protocols_ ? protocols_->Which() : IdleProtocols::Source::None) {
+    case IdleProtocols::Source::ExtIdleNotifier: return "ext_idle_notifier_v1";
+    case IdleProtocols::Source::KdeIdle: return "org_kde_kwin_idle";
+    case IdleProtocols::Source::None: break;
+  }
+  return "none";
+}
+
+void IdleMode::Idled() {
+  if (client_.Showing()) return;
+  // A saver started apart is on the screen already.
+  saverLock_.emplace("mirukiwa-wayland.lock");
+  if (saverLock_->Result() == SingleCopy::State::Running) {
+    saverLock_.reset();
+    return;
+  }
+  pacer_.Restart(LoopClock::now());
+  client_.Show();
+}
+
+bool IdleMode::SaverEnded() {
+  // A surface that failed ends the program, as it ends the plain one.
+  if (!client_.Showing() || !client_.Failure().empty()) return false;
+  client_.Hide();
+  saverLock_.reset();
+  return true;
+}
+
+LoopHooks IdleMode::Hooks(LoopHooks client) {
+  const size_t own = client.watched.size();
+  LoopHooks hooks;
+  hooks.watched = client.watched;
+  if (mutter_) hooks.watched.push_back({mutter_->Fd(), POLLIN, 0});
+  // The bus first: a show it starts is then flushed by the client's step.
+  hooks.beforePoll = [this, own, step = client.beforePoll](std::span<pollfd> watched) {
+    if (mutter_) {
+      if (!mutter_->Process()) return LoopStep::Fail;
+      watched[own].events = mutter_->Events();
+    }
+    for (;;) {
+      const LoopStep result = step(watched.first(own));
+      if (result != LoopStep::Stop || !SaverEnded()) return result;
+    }
+  };
+  hooks.onReadable = [this, own, step = client.onReadable](std::span<const pollfd> watched) {
+    LoopStep result = step(watched.first(own));
+    if (result == LoopStep::Stop && SaverEnded()) result = LoopStep::Continue;
+    if (result != LoopStep::Continue) return result;
+    if (mutter_ && !mutter_->Process()) return LoopStep::Fail;
+    return LoopStep::Continue;
+  };
+  // Hidden, nothing is due but what the bus itself waits for.
+  hooks.nextDue = [this, due = client.nextDue] {
+    const LoopClock::time_point frame = client_.Showing() ? due() : NoTick;
+    return mutter_ ? std::min(frame, mutter_->Due()) : frame;
+  };
+  hooks.tick = [this, due = client.nextDue, tick = client.tick](LoopClock::time_point now) {
+    if (client_.Showing() && now >= due()) return tick(now);
+    return LoopStep::Continue;
+  };
+  return hooks;
+}
+
+}  // namespace mirukiwa

@@ -1,0 +1,59 @@
+// mirukiwa-wayland --idle: one long-lived program that keeps out of sight until the seat has
+// been idle for the given time, then shows the saver on every output as the plain program
+// does, and once input (or the compositor) has ended it, removes its surfaces and buffers and
+// waits again, until a signal ends it. Its idle source is, in this order, the compositor's
+// ext_idle_notifier_v1 or org_kde_kwin_idle (IdleProtocols.h), or on GNOME Mutter's idle
+// monitor on the session bus (MutterIdleMonitor.h).
+//
+// Its place in the loop is a wrapper round the client's hooks: the bus's descriptor is one more
+// in the same wait, a saver that input ended is hidden rather than the loop stopped, and while
+// hidden nothing is due, so that it sleeps until the compositor or the bus has news.
+//
+// Locks: one --idle runs per user (a second ends at once with 0); a show takes the saver's own
+// lock for as long as it lasts, so that a mirukiwa-wayland started apart (by swayidle) runs
+// alone, and an idle time that comes while such a copy runs shows nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Client.h"
+#include "HackLoop.h"
+#include "IdleProtocols.h"
+#include "MutterIdleMonitor.h"
+#include "SingleCopy.h"
+
+namespace mirukiwa {
+
+class IdleMode {
+ public:
+  // Takes the --idle lock, then (unless another copy holds it) finds the idle source; throws
+  // std::runtime_error with a one-line reason when there is none.
+  IdleMode(Client& client, FramePacer& pacer, int32_t seconds);
+
+  // Another --idle of this user runs: this one has nothing to do.
+  bool AnotherRunning() const { return lock_.Result() == SingleCopy::State::Running; }
+  // Which source tells the idle time (for the tests' checks and the messages).
+  std::string SourceName() const;
+  // The client's hooks (ClientHooks in Main.cpp), wrapped for waiting.
+  LoopHooks Hooks(LoopHooks client);
+  // Why the idle source failed (the bus went, Mutter refused the watch), or empty.
+  std::string Failure() const { return mutter_ ? mutter_->Failure() : std::string(); }
+
+ private:
+  void Idled();
+  // After a step that stopped the loop: the saver that input ended is hidden, and the loop
+  // goes on; false when it stopped for anything else.
+  bool SaverEnded();
+
+  Client& client_;
+  FramePacer& pacer_;
+  SingleCopy lock_;
+  std::unique_ptr<IdleProtocols> protocols_;
+  std::unique_ptr<MutterIdleMonitor> mutter_;
+  std::optional<SingleCopy> saverLock_;
+};
+
+}  // namespace mirukiwa

@@ -1,0 +1,47 @@
+// The seat's idle time as a Wayland compositor tells it: through ext_idle_notifier_v1 where it
+// is offered, else through org_kde_kwin_idle. Both come from a registry of its own on the
+// client's connection, so that the saver's globals and these never mix; their events come
+// through the client's dispatch, in the same loop. The compositor applies the idle inhibitors
+// (a playing video) itself: while one is held, no idle event comes.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "ext-idle-notify-v1-client-protocol.h"
+#include "idle-client-protocol.h"
+
+namespace mirukiwa {
+
+class IdleProtocols {
+ public:
+  enum class Source { None, ExtIdleNotifier, KdeIdle };
+
+  // Looks at the compositor's globals (one roundtrip) and, with one of the protocols, asks to
+  // be told after `milliseconds` without input on the first seat: `idled` is called each time
+  // that time is reached. Without a protocol or a seat, Which() is None and nothing is asked.
+  IdleProtocols(wl_display* display, uint32_t milliseconds, std::function<void()> idled);
+  ~IdleProtocols();
+  IdleProtocols(const IdleProtocols&) = delete;
+  IdleProtocols& operator=(const IdleProtocols&) = delete;
+
+  Source Which() const { return source_; }
+
+  // For the listeners.
+  void Global(uint32_t name, const char* interface, uint32_t version);
+  void Idled() { idled_(); }
+
+ private:
+  std::function<void()> idled_;
+  Source source_ = Source::None;
+  wl_registry* registry_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  ext_idle_notifier_v1* notifier_ = nullptr;
+  org_kde_kwin_idle* kdeIdle_ = nullptr;
+  ext_idle_notification_v1* notification_ = nullptr;
+  org_kde_kwin_idle_timeout* kdeTimeout_ = nullptr;
+};
+
+}  // namespace mirukiwa

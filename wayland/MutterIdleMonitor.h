@@ -1,0 +1,58 @@
+// The seat's idle time on GNOME, where the compositor offers no idle protocol: an idle watch of
+// Mutter's org.gnome.Mutter.IdleMonitor on the session bus, and before each show the session
+// manager's answer whether idling is inhibited (org.gnome.SessionManager IsInhibited with the
+// idle flag), so that a playing video that holds an inhibition keeps the saver away.
+//
+// It talks to the bus through sd-bus, every call asynchronous, so that its connection is one
+// more descriptor in the front end's loop (Fd, Events and Due before each wait, Process after
+// it) and nothing ever blocks that loop's wait for a signal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "HackLoop.h"
+
+struct sd_bus;
+struct sd_bus_message;
+struct sd_bus_slot;
+
+namespace mirukiwa {
+
+class MutterIdleMonitor {
+ public:
+  // Opens the user's session bus and asks for a watch of `milliseconds`; `idled` is called
+  // each time the watch fires while idling is not inhibited. Throws std::runtime_error with a
+  // one-line reason when there is no session bus.
+  MutterIdleMonitor(uint32_t milliseconds, std::function<void()> idled);
+  ~MutterIdleMonitor();
+  MutterIdleMonitor(const MutterIdleMonitor&) = delete;
+  MutterIdleMonitor& operator=(const MutterIdleMonitor&) = delete;
+
+  // The bus connection's descriptor, the events to wait for on it, and when the bus wants to
+  // run next for a timeout of its own (NoTick for none).
+  int Fd() const;
+  short Events() const;
+  LoopClock::time_point Due() const;
+  // Handles all that has come and is due; false once the bus has gone or Mutter refused the
+  // watch, with the reason in Failure().
+  bool Process();
+  const std::string& Failure() const { return failure_; }
+
+  // For the bus's callbacks.
+  void WatchAdded(sd_bus_message* reply);
+  void WatchFired(sd_bus_message* signal);
+  void InhibitedAnswered(sd_bus_message* reply);
+
+ private:
+  std::function<void()> idled_;
+  sd_bus* bus_ = nullptr;
+  sd_bus_slot* fired_ = nullptr;
+  sd_bus_slot* added_ = nullptr;
+  sd_bus_slot* asked_ = nullptr;
+  uint32_t watch_ = 0;  // Mutter's id of the watch, 0 until it answers
+  std::string failure_;
+};
+
+}  // namespace mirukiwa
