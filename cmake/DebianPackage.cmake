@@ -2,7 +2,9 @@
 # (`cmake --build --preset native --target package`, or cpack in build/native):
 #   mirukiwa          the X11 hack in XScreenSaver's folder of display modes, its settings
 #                     description and its manual page (when it is built);
-#   mirukiwa-wayland  the Wayland client in /usr/bin and its manual page (when it is built);
+#   mirukiwa-wayland  the Wayland client in /usr/bin, its manual page and its systemd user unit,
+#                     which runs it with --idle and is off until the user turns it on (when
+#                     it is built);
 # each with its copyright and changelog. The libraries they depend on are found by
 # dpkg-shlibdeps from what each program links, not listed here. The maintainer is
 # MIRUKIWA_MAINTAINER (CMakeLists.txt).
@@ -46,6 +48,9 @@ endif()
 if(MIRUKIWA_WAYLAND)
   install(TARGETS mirukiwa-wayland RUNTIME DESTINATION bin COMPONENT wayland)
   install(FILES ${MIRUKIWA_WAYLAND_MAN_GZ} DESTINATION share/man/man6 COMPONENT wayland)
+  # Where Debian keeps the user units that packages ship; nothing enables it.
+  install(FILES ${CMAKE_SOURCE_DIR}/wayland/mirukiwa-wayland.service DESTINATION lib/systemd/user
+          COMPONENT wayland)
   install(FILES ${MIRUKIWA_WAYLAND_CHANGELOG_GZ} ${MIRUKIWA_COPYRIGHT}
           DESTINATION share/doc/mirukiwa-wayland COMPONENT wayland)
   list(APPEND components wayland)
@@ -87,5 +92,7 @@ Mirukiwa flies one to ten small UFOs over a background that starts black
 and changes colour with every bounce off the edges of the screen. It is the
 Mirukiwa screen saver for Windows on Wayland compositors with xdg-shell:
 full screen on every output until a key or a pointer movement ends it,
-started by an idle daemon such as swayidle.")
+started by an idle daemon such as swayidle, or waiting for the idle time
+itself: its systemd user unit, off until it is turned on, shows it after
+five minutes without input on GNOME, KDE Plasma and sway.")
 include(CPack)

@@ -17,10 +17,12 @@ windows=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
 # (strace tells how a hack that a daemon started ended).
 linux=(libx11-dev libxext-dev xscreensaver xscreensaver-data lintian dpkg-dev libxml2-utils procps
        strace)
-# The Wayland client and its tests: the client libraries, the protocol descriptions and their
-# code generator, a headless compositor with its idle daemon, screenshots and typing, and
-# python3, with which the tests read the compositor's answers and the client's reports.
-wayland=(libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev pkgconf
+# The Wayland client and its tests: the client libraries, the protocol descriptions (KDE's for
+# its idle protocol) and their code generator, sd-bus for GNOME's idle monitor, a headless
+# compositor with its idle daemon, screenshots and typing, and python3, with which the tests
+# read the compositor's answers and the client's reports.
+wayland=(libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libsystemd-dev
+         libxkbcommon-dev pkgconf
          sway swayidle grim wtype python3)
 # The fuzzers: clang with its sanitizer and libFuzzer runtimes, of Debian's default version.
 fuzz=(clang libclang-rt-dev)

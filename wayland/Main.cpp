@@ -1,8 +1,8 @@
 // The program mirukiwa-wayland: the saver full screen on every output of a Wayland compositor
 // (or, with --window, in a window of its own). It reads the options, keeps to one copy per
 // user, and runs the Linux front ends' loop (HackLoop.h), which ticks the client every --speed
-// milliseconds while a surface can show a frame and ends it with exit code 0 on SIGTERM or
-// SIGINT; the client's part of it reads and dispatches the compositor's events, and ends it
+// milliseconds while a surface can show a frame and ends it with exit code 0 on SIGTERM, SIGINT
+// or SIGHUP; the client's part of it reads and dispatches the compositor's events, and ends it
 // when input or the compositor does. With --idle (IdleMode.h) the same loop waits for the idle
 // time, shows the saver and, when input ends it, waits again. Exit code 0 also at once for a
 // second copy, 2 for a bad command line, 1 when it cannot run.

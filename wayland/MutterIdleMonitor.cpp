@@ -40,11 +40,10 @@ MutterIdleMonitor::MutterIdleMonitor(uint32_t milliseconds, std::function<void()
     Of(data)->WatchAdded(reply);
     return 0;
   };
-  if (sd_bus_match_signal_async(bus_, &fired_, MonitorName, MonitorPath, MonitorName,
-                                "WatchFired", fired, nullptr, this) < 0 ||
-      sd_bus_call_method_async(bus_, &added_, MonitorName, MonitorPath, MonitorName,
-                               "AddIdleWatch", added, this, "t",
-                               static_cast<uint64_t>(milliseconds)) < 0) {
+  if (sd_bus_match_signal_async(bus_, &fired_, MonitorName, MonitorPath, MonitorName, "WatchFired",
+                                fired, nullptr, this) < 0 ||
+      sd_bus_call_method_async(bus_, &added_, MonitorName, MonitorPath, MonitorName, "AddIdleWatch",
+                               added, this, "t", static_cast<uint64_t>(milliseconds)) < 0) {
     throw std::runtime_error("cannot ask the session bus for an idle watch");
   }
 }
@@ -105,8 +104,8 @@ void MutterIdleMonitor::WatchFired(sd_bus_message* signal) {
     Of(data)->InhibitedAnswered(reply);
     return 0;
   };
-  if (sd_bus_call_method_async(bus_, &asked_, SessionName, SessionPath, SessionName,
-                               "IsInhibited", answered, this, "u", InhibitIdle) < 0) {
+  if (sd_bus_call_method_async(bus_, &asked_, SessionName, SessionPath, SessionName, "IsInhibited",
+                               answered, this, "u", InhibitIdle) < 0) {
     asked_ = nullptr;
     idled_();
   }

@@ -269,9 +269,9 @@ TEST(HackOptions, WaylandFlagAndTexts) {
             "--idle SECONDS] [--count 1..10] [--speed 50..950] [--help]");
   const std::string help = HelpText(WaylandCommandLine);
   EXPECT_TRUE(help.starts_with("Mirukiwa (ミルキワ)")) << help;
-  for (const char* expected : {"usage: mirukiwa-wayland [option ...]", "--window",
-                               "--idle SECONDS     stay out of sight", "1 to 86400",
-                               "--count N          number of UFOs", "--speed MS", "--help"}) {
+  for (const char* expected :
+       {"usage: mirukiwa-wayland [option ...]", "--window", "--idle SECONDS     stay out of sight",
+        "1 to 86400", "--count N          number of UFOs", "--speed MS", "--help"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected << "\n" << help;
   }
   for (const char* absent : {"--root", "--no-shm", "XSCREENSAVER", "test"}) {
@@ -310,9 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WaylandIdle,
     testing::Values(IdleCase{{"--idle", "300"}, 300, ""}, IdleCase{{"-idle", "1"}, 1, ""},
                     IdleCase{{"--idle", "0x3C", "--count", "4"}, 60, ""},
-                    IdleCase{{"--idle", "86400"}, 86400, ""},
-                    IdleCase{{"--idle", "0"}, 1, ""}, IdleCase{{"--idle", "-5"}, 1, ""},
-                    IdleCase{{"--idle", "86401"}, 86400, ""},
+                    IdleCase{{"--idle", "86400"}, 86400, ""}, IdleCase{{"--idle", "0"}, 1, ""},
+                    IdleCase{{"--idle", "-5"}, 1, ""}, IdleCase{{"--idle", "86401"}, 86400, ""},
                     IdleCase{{"--idle", "2147483647"}, 86400, ""},
                     IdleCase{{"--idle"}, 0, "--idle needs a value"},
                     IdleCase{{"--idle", "5m"}, 0, "'5m' is not an integer (--idle)"},

@@ -15,7 +15,11 @@
 #   5. --window: a window that a resize starts afresh in the new field (its capture is the core's
 #      frame of the new size), and that q or the compositor's close ends with 0.
 #      A window on a workspace that is not shown commits nothing until it is shown again.
-#   6. Outputs: on sway nested in the headless one (its outputs are windows there, so one can
+#   6. --idle (on org_kde_kwin_idle): it shows after a second without input and a key hides it
+#      and it goes on to show again; a second --idle ends with 0; waiting, it holds no buffer and
+#      sleeps; beside a copy started apart it shows nothing; an idle inhibitor keeps it hidden;
+#      SIGHUP, SIGTERM and SIGINT end it with 0 while it waits and while it shows.
+#   7. Outputs: on sway nested in the headless one (its outputs are windows there, so one can
 #      really be removed by closing its window), removing an output while the client runs
 #      leaves it drawing on the other, and an output added gets a surface that it draws on.
 # Captures are left in build/native/wayland-tests/.
@@ -24,10 +28,12 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=${1:-build/native}
-cmake --build "$build" -j "$(nproc)" --target mirukiwa-wayland wayland_capture_check >/dev/null
+cmake --build "$build" -j "$(nproc)" --target mirukiwa-wayland wayland_capture_check \
+  wayland_idle_inhibitor >/dev/null
 client_dir=$PWD/$build/wayland
 client=$client_dir/mirukiwa-wayland
 check=$PWD/$build/tests/wayland/wayland_capture_check
+inhibitor_client=$PWD/$build/tests/wayland/wayland_idle_inhibitor
 out=$PWD/$build/wayland-tests
 rm -rf "$out"
 mkdir -p "$out"
@@ -303,7 +309,117 @@ print("wayland test: %d of %d damaged rectangles are a sprite's, not the whole %
 sys.exit(0 if len(parts) >= 3 * (len(rects) - len(parts)) else 1)
 END
 
-# 6. Outputs, on sway nested in the headless one with two outputs (windows WL-1 and WL-2 side
+# 6. --idle, on org_kde_kwin_idle (sway's one idle protocol): a second --idle ends with 0; the
+# saver shows after a second without input, in the core's frame; a key hides it and --idle
+# goes on, and shows it again a second after that key; while it waits it holds no buffer and
+# sleeps; while a copy started apart shows, a second idle time shows nothing, and that copy's
+# lock holds; an idle inhibitor (a window of the test's, as a playing video) keeps it hidden
+# until it has gone. Each show says "held" once per output (HEADLESS-1 and HEADLESS-2).
+buffers() { grep -c 'memfd:mirukiwa-wayland' "/proc/$1/maps" || true; }
+held_count() { grep -c '^held' "$out/$1.out" || true; }
+# hidden PID: waits until it holds no buffer (its surfaces are gone).
+hidden() {
+  for _ in $(seq 40); do
+    [ "$(buffers "$1")" -eq 0 ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# sleeps PID SECONDS: its context switches and CPU ticks over that time, as "SWITCHES TICKS".
+sleeps() {
+  local before after
+  before=$(awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status")
+  local cpu_before cpu_after
+  cpu_before=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+  sleep "$2"
+  after=$(awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status")
+  cpu_after=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+  echo "$((after - before)) $((cpu_after - cpu_before))"
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+started_at=$(now_ms)
+start_client idler --idle 1 --test-seed 13 --test-frames 2
+idler=$started
+for _ in $(seq 50); do grep -q '^idle source' "$out/idler.out" && break; sleep 0.05; done
+grep -qx 'idle source org_kde_kwin_idle' "$out/idler.out" || fail "idle source: $(cat "$out/idler.out")"
+code=0
+as_wayland_user "$client" --idle 1 >"$out/idle-second.out" 2>&1 || code=$?
+[ "$code" -eq 0 ] || fail "a second --idle ended with $code: $(cat "$out/idle-second.out")"
+wait_held idler 2
+shown=$(($(now_ms) - started_at))
+[ "$shown" -ge 900 ] || fail "--idle 1 showed after $shown ms"
+matches idle-shown HEADLESS-1 2 13 2 640 480 1 || fail "--idle shows no core frame"
+[ "$(buffers "$idler")" -gt 0 ] || fail "--idle shows without a buffer"
+as_wayland_user wtype -s 300 a
+typed=$(now_ms)
+hidden "$idler" || fail "a key did not hide --idle's saver"
+kill -0 "$idler" || fail "a key ended --idle: $(cat "$out/idler.err")"
+wait_held idler 4
+again=$(($(now_ms) - typed))
+[ "$again" -ge 800 ] || fail "--idle showed again $again ms after the key"
+say "--idle 1 shows after $shown ms, a key hides it, and it shows again $again ms after the key"
+# Showing, it holds the saver's lock: a copy that swayidle would start ends with 0.
+code=0
+as_wayland_user "$client" >"$out/idle-plain.out" 2>&1 || code=$?
+[ "$code" -eq 0 ] || fail "a plain copy beside --idle's show ended with $code"
+as_wayland_user wtype -s 300 a
+hidden "$idler" || fail "a key did not hide --idle's saver"
+# Hidden, a plain copy started apart shows; --idle's next idle time shows nothing beside it.
+start_client idle-apart --test-seed 13 --test-frames 2
+apart=$started
+wait_held idle-apart 1
+sleep 1.5
+[ "$(held_count idler)" -eq 4 ] || fail "--idle showed beside a copy started apart"
+[ "$(buffers "$idler")" -eq 0 ] || fail "--idle made buffers beside a copy started apart"
+kill -TERM "$apart"
+wait "$apart" || fail "the copy started apart did not end with 0"
+say "--idle shows nothing while a copy started apart shows, and that copy's lock is kept"
+# An inhibitor keeps it hidden; waiting, it holds no buffer and sleeps.
+spawn_as_wayland_user "$inhibitor_client" >"$out/inhibitor.out" \
+  2>"$out/inhibitor.err" &
+inhibitor=$!
+pids+=("$inhibitor")
+for _ in $(seq 50); do grep -q inhibiting "$out/inhibitor.out" && break; sleep 0.05; done
+grep -q inhibiting "$out/inhibitor.out" || fail "no inhibitor: $(cat "$out/inhibitor.err")"
+as_wayland_user wtype -s 300 -k Tab
+read -r switches ticks < <(sleeps "$idler" 3)
+[ "$(held_count idler)" -eq 4 ] || fail "--idle showed while an inhibitor was held"
+[ "$(buffers "$idler")" -eq 0 ] || fail "--idle holds buffers while it waits"
+# No timer: a tick of the frame timer or a poll would wake it every few milliseconds.
+[ "$switches" -le 3 ] || fail "--idle woke $switches times in 3 s while waiting"
+say "an inhibitor keeps --idle hidden; waiting 3 s it woke $switches times, used $ticks CPU ticks, held no buffer"
+# sway arms its idle timers again at the next input after an inhibitor has gone.
+kill "$inhibitor"
+wait "$inhibitor" 2>/dev/null || true
+as_wayland_user wtype -s 300 -k Tab
+wait_held idler 6
+say "once the inhibitor has gone, --idle shows again"
+kill -TERM "$idler"
+wait "$idler" || fail "--idle did not end with 0 on SIGTERM"
+
+# SIGHUP, SIGTERM and SIGINT end --idle with 0, while it waits (--idle 60) and while it shows.
+for signal in HUP TERM INT; do
+  for state in waiting showing; do
+    if [ "$state" = waiting ]; then
+      start_client "idle-$signal-$state" --idle 60 --test-seed 3 --test-frames 1
+      for _ in $(seq 50); do grep -q '^idle source' "$out/idle-$signal-$state.out" && break; sleep 0.05; done
+    else
+      start_client "idle-$signal-$state" --idle 1 --test-seed 3 --test-frames 1
+      wait_held "idle-$signal-$state" 2
+    fi
+    start=$(date +%s%N)
+    kill "-$signal" "$started"
+    code=0
+    wait "$started" || code=$?
+    elapsed=$((($(date +%s%N) - start) / 1000))
+    [ "$code" -eq 0 ] || fail "SIG$signal while $state: exit code $code"
+    # Generous: the figure is what to look at.
+    [ "$elapsed" -lt 500000 ] || fail "SIG$signal while $state: it took $elapsed us"
+    say "SIG$signal ends --idle with 0 while $state, after $elapsed us"
+  done
+done
+
+# 7. Outputs, on sway nested in the headless one with two outputs (windows WL-1 and WL-2 side
 # by side on HEADLESS-1).
 as_wayland_user swaymsg output HEADLESS-2 disable >/dev/null
 inner=$(mirukiwa_test_folder)
@@ -357,3 +473,4 @@ kill -TERM "$moving"
 wait "$moving" || fail "it did not end with 0 after the outputs changed"
 MIRUKIWA_WAYLAND_RUNTIME=$saved_runtime
 say "an output removed takes its surface with it, one added gets its own, the rest go on"
+

@@ -2,7 +2,9 @@
 # The Debian packages, mirukiwa (the X11 hack) and mirukiwa-wayland (the Wayland client): made
 # by one CPack run from the native build, checked by lintian (no errors, no warnings), installed
 # with dpkg -i, their programs run from where they were installed (the hack on a virtual X
-# server, the client on headless sway), then purged with nothing left behind. Needs root, and a
+# server, the client on headless sway), the client's systemd user unit checked by
+# systemd-analyze, found off and turned on by the user's one command, then purged with nothing
+# left behind. Needs root, and a
 # machine without the packages installed.
 #
 #   tests/x11/package.sh [BUILD]     (BUILD: the native build folder, build/native by default)
@@ -65,6 +67,7 @@ expected="./usr/libexec/xscreensaver/mirukiwa
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected" ] || fail "the package holds: $files"
 expected="./usr/bin/mirukiwa-wayland
+./usr/lib/systemd/user/mirukiwa-wayland.service
 ./usr/share/doc/mirukiwa-wayland/changelog.gz
 ./usr/share/doc/mirukiwa-wayland/copyright
 ./usr/share/man/man6/mirukiwa-wayland.6.gz"
@@ -85,7 +88,7 @@ echo "package test: mirukiwa-wayland Depends: $wayland_depends"
 
 # Where the package puts files, and dpkg's own record of it: the same before and after.
 watched=(/usr/libexec/xscreensaver /usr/share/xscreensaver/config /usr/share/man/man6
-         /usr/share/doc /usr/bin /var/lib/dpkg/info)
+         /usr/share/doc /usr/bin /usr/lib/systemd/user /etc/systemd/user /var/lib/dpkg/info)
 snapshot() { find "${watched[@]}" 2>/dev/null | sort; }
 before=$(snapshot)
 
@@ -152,6 +155,43 @@ done
 end_shown "$client" "$shown" "$wayland_program"
 mirukiwa_stop_sway
 echo "package test: the installed mirukiwa-wayland shows the core's frame and ends with 0 on SIGTERM"
+
+# The user unit: systemd's own check finds nothing to say (its manual page is there too), it is
+# off for every user, and the README's one command turns it on in the graphical session. Its
+# command waits on sway without drawing until SIGTERM ends it with 0.
+unit=/usr/lib/systemd/user/mirukiwa-wayland.service
+unit_home=$(mirukiwa_test_folder)
+unit_runtime=$(mirukiwa_test_folder)
+as_unit_user() { as_test_user HOME="$unit_home" XDG_RUNTIME_DIR="$unit_runtime" "$@"; }
+report=$(as_unit_user systemd-analyze --user verify "$unit" 2>&1) || fail "systemd-analyze: $report"
+[ -z "$report" ] || fail "systemd-analyze verify says: $report"
+[ "$(systemctl --global is-enabled mirukiwa-wayland.service)" = disabled ] ||
+  fail "the unit is not off for every user"
+[ "$(as_unit_user systemctl --user is-enabled mirukiwa-wayland.service)" = disabled ] ||
+  fail "the unit is not off for the user"
+as_unit_user systemctl --user --no-reload enable mirukiwa-wayland.service >/dev/null 2>&1 ||
+  fail "systemctl --user enable failed"
+[ "$(as_unit_user systemctl --user is-enabled mirukiwa-wayland.service)" = enabled ] ||
+  fail "systemctl --user enable did not turn it on"
+[ -L "$unit_home/.config/systemd/user/graphical-session.target.wants/mirukiwa-wayland.service" ] ||
+  fail "enabled, the unit is not wanted by graphical-session.target"
+command=$(sed -n 's/^ExecStart=//p' "$unit")
+[ "$command" = "$wayland_program --idle 300" ] || fail "the unit runs '$command'"
+rm -rf "$unit_home" "$unit_runtime"
+mirukiwa_start_sway 640x480 || fail "no compositor for the unit's command"
+# shellcheck disable=SC2086
+spawn_as_wayland_user $command >"$build/package/unit.out" 2>&1 &
+client=$!
+sleep 1
+kill -0 "$client" || fail "the unit's command ended: $(cat "$build/package/unit.out")"
+[ "$(grep -c memfd:mirukiwa-wayland "/proc/$client/maps")" -eq 0 ] ||
+  fail "the unit's command holds buffers while it waits"
+kill -TERM "$client"
+code=0
+wait "$client" || code=$?
+[ "$code" -eq 0 ] || fail "the unit's command ended with $code on SIGTERM"
+mirukiwa_stop_sway
+echo "package test: the user unit passes systemd-analyze verify, is off until enabled, and waits"
 
 dpkg_retrying --purge mirukiwa mirukiwa-wayland || fail "dpkg --purge failed"
 installed_here=
