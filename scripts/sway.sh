@@ -6,31 +6,16 @@
 # mirukiwa_start_sway [WxH]: starts it with one output, HEADLESS-1, of that mode (1920x1080 by
 # default) and returns once it takes commands; its PID is in MIRUKIWA_SWAY_PID, its runtime
 # folder in MIRUKIWA_WAYLAND_RUNTIME, its log in $MIRUKIWA_WAYLAND_RUNTIME/sway.log.
-# as_wayland_user COMMAND ARGS...: runs a command as the compositor's user, with the
-# compositor's XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK in an otherwise empty environment
-# (PATH from MIRUKIWA_WAYLAND_PATH, /usr/bin:/bin by default).
-# spawn_as_wayland_user COMMAND ARGS... &: the same in the background, where the command takes
-# the place of the background shell, so that $! is the command's own PID (to signal and
-# measure it).
 # mirukiwa_stop_sway: ends sway by its PID and removes the runtime folder.
-# shellcheck source=scripts/test-user.sh
-source "$(dirname "${BASH_SOURCE[0]}")/test-user.sh"
+# as_wayland_user, spawn_as_wayland_user and the mirukiwa_compositor_ functions as in
+# scripts/compositor.sh (as_wayland_user adds SWAYSOCK). The seat has no pointer; a key is
+# typed by wtype, whose keyboard exists only while it runs, so it waits 300 ms first for the
+# clients to take the new keyboard.
+# shellcheck source=scripts/compositor.sh
+source "$(dirname "${BASH_SOURCE[0]}")/compositor.sh"
 # The compositor's user, by the name its callers know.
 # shellcheck disable=SC2034
 mirukiwa_wayland_user=$mirukiwa_test_user
-
-as_wayland_user() {
-  local environment=(PATH="${MIRUKIWA_WAYLAND_PATH:-/usr/bin:/bin}"
-    XDG_RUNTIME_DIR="$MIRUKIWA_WAYLAND_RUNTIME")
-  # Not yet while sway starts: it takes an empty WAYLAND_DISPLAY for a compositor to nest in.
-  [ -n "${MIRUKIWA_WAYLAND_DISPLAY:-}" ] && environment+=(WAYLAND_DISPLAY="$MIRUKIWA_WAYLAND_DISPLAY")
-  [ -n "${MIRUKIWA_SWAYSOCK:-}" ] && environment+=(SWAYSOCK="$MIRUKIWA_SWAYSOCK")
-  as_test_user "${environment[@]}" "$@"
-}
-
-spawn_as_wayland_user() {
-  mirukiwa_test_exec="exec" as_wayland_user "$@"
-}
 
 mirukiwa_start_sway() {
   MIRUKIWA_WAYLAND_RUNTIME=$(mirukiwa_test_folder) || return 1
@@ -41,7 +26,7 @@ default_border none
 output * bg #ffffff solid_color
 output HEADLESS-1 mode ${1:-1920x1080}
 END
-  MIRUKIWA_WAYLAND_DISPLAY="" MIRUKIWA_SWAYSOCK=""
+  MIRUKIWA_WAYLAND_DISPLAY="" MIRUKIWA_SWAYSOCK="" MIRUKIWA_WAYLAND_BUS="" MIRUKIWA_WAYLAND_HOME=""
   spawn_as_wayland_user env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$MIRUKIWA_WAYLAND_RUNTIME/config" >"$MIRUKIWA_WAYLAND_RUNTIME/sway.log" 2>&1 &
   MIRUKIWA_SWAY_PID=$!
@@ -51,7 +36,10 @@ END
     ipc=$(find "$MIRUKIWA_WAYLAND_RUNTIME" -maxdepth 1 -type s -name 'sway-ipc.*' -print)
     if [ -n "$socket" ] && [ -n "$ipc" ]; then
       MIRUKIWA_WAYLAND_DISPLAY=$socket MIRUKIWA_SWAYSOCK=$ipc
-      as_wayland_user swaymsg -t get_version >/dev/null 2>&1 && return 0
+      if as_wayland_user swaymsg -t get_version >/dev/null 2>&1; then
+        MIRUKIWA_COMPOSITOR=sway
+        return 0
+      fi
     fi
     kill -0 "$MIRUKIWA_SWAY_PID" 2>/dev/null || break
     sleep 0.1
@@ -63,6 +51,7 @@ END
 }
 
 mirukiwa_stop_sway() {
+  MIRUKIWA_COMPOSITOR=""
   if [ -n "${MIRUKIWA_SWAY_PID:-}" ]; then
     kill "$MIRUKIWA_SWAY_PID" 2>/dev/null || true
     wait "$MIRUKIWA_SWAY_PID" 2>/dev/null || true
@@ -73,3 +62,18 @@ mirukiwa_stop_sway() {
     MIRUKIWA_WAYLAND_RUNTIME=""
   fi
 }
+
+mirukiwa_sway_key() {
+  if [ "${#1}" -eq 1 ]; then
+    as_wayland_user wtype -s 300 "$1"
+  else
+    as_wayland_user wtype -s 300 -k "$1"
+  fi
+}
+
+mirukiwa_sway_motion() {
+  echo "headless sway has no pointer" >&2
+  return 1
+}
+
+mirukiwa_sway_capture() { as_wayland_user grim - >"$1"; }
