@@ -22,8 +22,9 @@
 # For the rigs: MIRUKIWA_WAYLAND_RUNTIME, MIRUKIWA_WAYLAND_DISPLAY (the socket's name),
 # MIRUKIWA_WAYLAND_BUS and MIRUKIWA_WAYLAND_HOME; mirukiwa_input_start COMMAND ARGS... starts a
 # long-lived input program as the user that reads one command a line and answers each with
-# "ok" (the rig's way to keep one virtual keyboard and pointer on the seat, as a desktop keeps
-# its own plugged in), and mirukiwa_input LINE sends it one.
+# "ok" or "ok VALUE" (the rig's way to keep one virtual keyboard and pointer on the seat, as a
+# desktop keeps its own plugged in), and mirukiwa_input LINE sends it one (the VALUE then in
+# MIRUKIWA_INPUT_REPLY).
 # shellcheck source=scripts/test-user.sh
 source "$(dirname "${BASH_SOURCE[0]}")/test-user.sh"
 
@@ -98,7 +99,8 @@ mirukiwa_input() {
   local reply=""
   echo "$*" >&"$MIRUKIWA_INPUT_IN" || return 1
   read -r -t 10 reply <&"$MIRUKIWA_INPUT_OUT" || true
-  [ "$reply" = ok ] && return 0
+  MIRUKIWA_INPUT_REPLY=${reply#ok }
+  [ "$reply" = ok ] || [ "${reply#ok }" != "$reply" ] && return 0
   echo "input '$*': ${reply:-no answer} $(cat "$MIRUKIWA_WAYLAND_RUNTIME/input.log")" >&2
   return 1
 }

@@ -1,0 +1,94 @@
+# shellcheck shell=bash
+# Sourced by the scripts that test on GNOME Shell: gnome-shell headless (--headless --wayland,
+# no Xwayland) inside a D-Bus session of its own (dbus-run-session), as the test user, with the
+# interfaces of scripts/compositor.sh (MIRUKIWA_COMPOSITOR=gnome).
+#
+# mirukiwa_start_gnome [WxH] [MONITORS]: starts it with MONITORS virtual monitors (1 by
+# default) of that size (1920x1080 by default) side by side, and returns once it takes
+# clients; its PID is in MIRUKIWA_GNOME_PID, its log in $MIRUKIWA_WAYLAND_RUNTIME/shell.log.
+# It starts in the Activities overview, as GNOME does at log-in.
+# mirukiwa_gnome_overview [on|off]: shows or hides the overview; with no argument, true or
+# false on stdout for whether it is shown.
+# mirukiwa_stop_gnome: ends it by its PID, with its session bus and the system bus below.
+#
+# The shell aborts without a system bus, so a bus of the user's own stands in for it. Its
+# settings come from a key file in the session's home (GSETTINGS_BACKEND=keyfile), which gives
+# the desktop a solid magenta background where no client draws, and no animations. Keys,
+# pointer motion and captures go through tests/wayland/mutter-input.py (Mutter's RemoteDesktop
+# API, org.gnome.Shell.Screenshot), which runs for as long as the shell does.
+# shellcheck source=scripts/compositor.sh
+source "$(dirname "${BASH_SOURCE[0]}")/compositor.sh"
+MIRUKIWA_MUTTER_INPUT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wayland/mutter-input.py
+
+mirukiwa_start_gnome() {
+  local size=${1:-1920x1080} runtime monitors=() i _
+  mirukiwa_compositor_folder || return 1
+  runtime=$MIRUKIWA_WAYLAND_RUNTIME
+  MIRUKIWA_WAYLAND_DISPLAY="" MIRUKIWA_WAYLAND_BUS="" MIRUKIWA_SWAYSOCK=""
+  as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings"
+  as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings/keyfile" >/dev/null <<'END'
+[org/gnome/desktop/background]
+picture-uri=''
+picture-uri-dark=''
+picture-options='none'
+color-shading-type='solid'
+primary-color='#ff00ff'
+
+[org/gnome/desktop/interface]
+enable-animations=false
+END
+  spawn_as_wayland_user dbus-daemon --session --address="unix:path=$runtime/system-bus" \
+    --nofork --nopidfile >"$runtime/system-bus.log" 2>&1 &
+  MIRUKIWA_GNOME_SYSTEM_BUS_PID=$!
+  for i in $(seq "${2:-1}"); do monitors+=(--virtual-monitor "$size"); done
+  # The shell in the session says where the bus is and execs the shell, whose PID it leaves.
+  spawn_as_wayland_user env GSETTINGS_BACKEND=keyfile \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus" dbus-run-session -- sh -c \
+    'printf %s "$DBUS_SESSION_BUS_ADDRESS" >"$0/bus"; echo $$ >"$0/shell.pid"; exec gnome-shell "$@"' \
+    "$runtime" --headless --wayland --no-x11 --wayland-display wayland-0 "${monitors[@]}" \
+    >"$runtime/shell.log" 2>&1 &
+  MIRUKIWA_GNOME_SESSION_PID=$!
+  MIRUKIWA_GNOME_PID=""
+  for _ in $(seq 200); do
+    # Up once it has said so: the socket and the bus come earlier than its D-Bus services.
+    if [ -S "$runtime/wayland-0" ] && [ -s "$runtime/bus" ] &&
+      grep -q "GNOME Shell started" "$runtime/shell.log"; then
+      MIRUKIWA_GNOME_PID=$(cat "$runtime/shell.pid")
+      MIRUKIWA_WAYLAND_DISPLAY=wayland-0 MIRUKIWA_WAYLAND_BUS=$(cat "$runtime/bus")
+      MIRUKIWA_COMPOSITOR=gnome
+      mirukiwa_input_start python3 "$MIRUKIWA_MUTTER_INPUT" && return 0
+      break
+    fi
+    kill -0 "$MIRUKIWA_GNOME_SESSION_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "GNOME Shell did not start:" >&2
+  tail -n 20 "$runtime/shell.log" >&2
+  mirukiwa_stop_gnome
+  return 1
+}
+
+mirukiwa_gnome_key() { mirukiwa_input key "$1"; }
+mirukiwa_gnome_motion() { mirukiwa_input motion "$1" "$2"; }
+
+mirukiwa_gnome_overview() {
+  mirukiwa_input overview "$@" || return 1
+  [ $# -gt 0 ] || echo "$MIRUKIWA_INPUT_REPLY"
+}
+
+# The shell writes the file, as the user, in the runtime folder.
+mirukiwa_gnome_capture() {
+  local shot=$MIRUKIWA_WAYLAND_RUNTIME/capture.png
+  rm -f "$shot"
+  mirukiwa_input capture "$shot" && cp "$shot" "$1"
+}
+
+mirukiwa_stop_gnome() {
+  MIRUKIWA_COMPOSITOR=""
+  mirukiwa_input_stop
+  mirukiwa_end "${MIRUKIWA_GNOME_PID:-}"
+  mirukiwa_end "${MIRUKIWA_GNOME_SESSION_PID:-}"
+  mirukiwa_end "${MIRUKIWA_GNOME_SYSTEM_BUS_PID:-}"
+  MIRUKIWA_GNOME_PID="" MIRUKIWA_GNOME_SESSION_PID="" MIRUKIWA_GNOME_SYSTEM_BUS_PID=""
+  mirukiwa_compositor_forget
+}
