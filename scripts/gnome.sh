@@ -13,7 +13,9 @@
 #
 # The shell aborts without a system bus, so a bus of the user's own stands in for it. Its
 # settings come from a key file in the session's home (GSETTINGS_BACKEND=keyfile), which gives
-# the desktop a solid magenta background where no client draws, and no animations. Keys,
+# the desktop a solid magenta background where no client draws, and no animations. Without a
+# display manager it has no screen lock, and says so once per user in a notice that shows over
+# every window: the home holds the mark that it was shown. Keys,
 # pointer motion and captures go through tests/wayland/mutter-input.py (Mutter's RemoteDesktop
 # API, org.gnome.Shell.Screenshot), which runs for as long as the shell does.
 # shellcheck source=scripts/compositor.sh
@@ -37,6 +39,8 @@ primary-color='#ff00ff'
 [org/gnome/desktop/interface]
 enable-animations=false
 END
+  as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.local/share/gnome-shell"
+  as_wayland_user touch "$MIRUKIWA_WAYLAND_HOME/.local/share/gnome-shell/lock-warning-shown"
   spawn_as_wayland_user dbus-daemon --session --address="unix:path=$runtime/system-bus" \
     --nofork --nopidfile >"$runtime/system-bus.log" 2>&1 &
   MIRUKIWA_GNOME_SYSTEM_BUS_PID=$!

@@ -91,6 +91,7 @@ def main():
          GLib.Variant("(su)", ("org.gnome.Screenshot", 4)), reply="(u)")
     session = Session()
     session.key("Shift_L")
+    session.session("NotifyPointerMotionRelative", GLib.Variant("(dd)", (0.0, 0.0)))
     print("ready", flush=True)
     for line in sys.stdin:
         try:
