@@ -62,7 +62,7 @@ mirukiwa_compositor_folder() {
 # Whether process PID still runs (and is not a zombie left for its parent).
 mirukiwa_running() {
   local state
-  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1 || true)
   [ -n "$state" ] && [ "$state" != Z ]
 }
 
@@ -99,6 +99,7 @@ mirukiwa_input() {
   local reply=""
   echo "$*" >&"$MIRUKIWA_INPUT_IN" || return 1
   read -r -t 10 reply <&"$MIRUKIWA_INPUT_OUT" || true
+  # shellcheck disable=SC2034
   MIRUKIWA_INPUT_REPLY=${reply#ok }
   [ "$reply" = ok ] || [ "${reply#ok }" != "$reply" ] && return 0
   echo "input '$*': ${reply:-no answer} $(cat "$MIRUKIWA_WAYLAND_RUNTIME/input.log")" >&2

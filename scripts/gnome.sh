@@ -23,7 +23,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/compositor.sh"
 MIRUKIWA_MUTTER_INPUT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wayland/mutter-input.py
 
 mirukiwa_start_gnome() {
-  local size=${1:-1920x1080} runtime monitors=() i _
+  local size=${1:-1920x1080} runtime monitors=() _
   mirukiwa_compositor_folder || return 1
   runtime=$MIRUKIWA_WAYLAND_RUNTIME
   MIRUKIWA_WAYLAND_DISPLAY="" MIRUKIWA_WAYLAND_BUS="" MIRUKIWA_SWAYSOCK=""
@@ -44,7 +44,7 @@ END
   spawn_as_wayland_user dbus-daemon --session --address="unix:path=$runtime/system-bus" \
     --nofork --nopidfile >"$runtime/system-bus.log" 2>&1 &
   MIRUKIWA_GNOME_SYSTEM_BUS_PID=$!
-  for i in $(seq "${2:-1}"); do monitors+=(--virtual-monitor "$size"); done
+  for _ in $(seq "${2:-1}"); do monitors+=(--virtual-monitor "$size"); done
   # The shell in the session says where the bus is and execs the shell, whose PID it leaves.
   spawn_as_wayland_user env GSETTINGS_BACKEND=keyfile \
     DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus" dbus-run-session -- sh -c \

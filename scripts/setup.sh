@@ -24,24 +24,41 @@ linux=(libx11-dev libxext-dev xscreensaver xscreensaver-data lintian dpkg-dev li
 wayland=(libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libsystemd-dev
          libxkbcommon-dev pkgconf
          sway swayidle grim wtype python3)
+# The Wayland client's tests on three more compositors, each with what the tests drive it by:
+# KWin (its fake input's protocol description, spectacle for captures, and the Qt Wayland
+# platform that spectacle needs), GNOME Shell (D-Bus and python3's GObject bindings, through
+# which the tests inject input and capture), and weston on a virtual X server (xdotool and
+# ImageMagick of the Windows group). Installed without what they only recommend: a desktop's
+# recommendations are several hundred packages that no test uses.
+desktops=(kwin-wayland kde-spectacle qtwayland5 plasma-wayland-protocols gnome-shell dbus
+          python3-gi weston)
 # The fuzzers: clang with its sanitizer and libFuzzer runtimes, of Debian's default version.
 fuzz=(clang libclang-rt-dev)
 # The release: the setup program, and signing it with a code-signing key and checking the
 # signatures (the tests make a throw-away certificate authority with openssl).
 release=(nsis osslsigncode openssl)
 
-need=()
+need=() lean=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in "${native[@]}" "${windows[@]}" "${linux[@]}" "${wayland[@]}" "${fuzz[@]}" "${release[@]}"; do
   have "$pkg" || need+=("$pkg")
 done
-[ ${#need[@]} -eq 0 ] && exit 0
+for pkg in "${desktops[@]}"; do
+  have "$pkg" || lean+=("$pkg")
+done
+[ ${#need[@]} -eq 0 ] && [ ${#lean[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
-echo "Installing: ${need[*]}"
+echo "Installing: ${need[*]} ${lean[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+if [ ${#need[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+if [ ${#lean[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${lean[@]}" >/dev/null
+fi
