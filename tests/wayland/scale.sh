@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The Wayland client's outputs at every scale, on real compositors (run as root, after the
+# native build):
+#   1. sway: an 8192 x 8192 output changed to scale 3 keeps its saver (the new scale is taken
+#      with the output's new size, never with the old), which shows the core's frame of the new
+#      field there, and the other output goes on; the client's peak memory stays near one set of
+#      buffers per output (its figures are printed).
+#   2. sway: an output whose buffers cannot be made (wider than a buffer may be) shows nothing
+#      and says so once on stderr, while the saver goes on on the other; once no output can
+#      show it, it ends with 1.
+# Captures are left in build/native/wayland-scale/.
+#
+#   tests/wayland/scale.sh [BUILD]     (BUILD: the native build folder, build/native by default)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+build=${1:-build/native}
+cmake --build "$build" -j "$(nproc)" --target mirukiwa-wayland wayland_capture_check >/dev/null
+client=$PWD/$build/wayland/mirukiwa-wayland
+check=$PWD/$build/tests/wayland/wayland_capture_check
+out=$PWD/$build/wayland-scale
+rm -rf "$out"
+mkdir -p "$out"
+chmod 755 "$out"
+# shellcheck source=scripts/sway.sh
+source scripts/sway.sh
+
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  mirukiwa_stop_sway
+}
+trap cleanup EXIT
+fail() {
+  echo "wayland scale test: $*" >&2
+  exit 1
+}
+say() { echo "wayland scale test: $*"; }
+
+# The client as the compositor's user, its stdout in $out/NAME.out; its PID in $started.
+start_client() {
+  local name=$1
+  shift
+  spawn_as_wayland_user "$client" "$@" >"$out/$name.out" 2>"$out/$name.err" &
+  started=$!
+  pids+=("$started")
+}
+# held NAME LINE: waits until the client has said that held frame (it is on the screen).
+held() {
+  for _ in $(seq 200); do
+    grep -qx "$2" "$out/$1.out" 2>/dev/null && return 0
+    kill -0 "$started" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "$1: no '$2' (stdout: $(cat "$out/$1.out"); stderr: $(cat "$out/$1.err"))"
+}
+# The peak of the client's resident memory so far, in kB.
+peak() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+# shows NAME OUTPUT COUNT SEED FRAMES WIDTH HEIGHT SCALE: whether the output shows the core's
+# frame from its top left corner, each field pixel a block. An output whose size is not a whole
+# number of blocks (8192 at scale 3) has a sliver at its right and bottom edges that no surface
+# covers: the capture is cut to the blocks.
+shows() {
+  local name=$1 output=$2 width=$(($6 * $8)) height=$(($7 * $8))
+  for _ in $(seq 5); do
+    as_wayland_user grim -t ppm -o "$output" - | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+magic, width, height, maximum, pixels = data.split(maxsplit=4)
+width, height, want_width, want_height = int(width), int(height), int(sys.argv[1]), int(sys.argv[2])
+rows = [pixels[y * width * 3:(y * width + want_width) * 3] for y in range(want_height)]
+sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (want_width, want_height) + b"".join(rows))' \
+      "$width" "$height" >"$out/$name.ppm"
+    "$check" "$out/$name.ppm" "${@:3}" 2>"$out/$name.check" && return 0
+    sleep 0.3
+  done
+  cat "$out/$name.check" >&2
+  return 1
+}
+
+mirukiwa_start_sway 640x480 || fail "no compositor"
+as_wayland_user swaymsg create_output >/dev/null
+as_wayland_user swaymsg output HEADLESS-2 mode 8192x8192 >/dev/null
+
+# 1. The large output's new scale.
+start_client large --test-seed 7 --test-frames 6 --count 3
+held large "held 6 640x480 scale 1"
+held large "held 6 8192x8192 scale 1"
+# Captured before as after: sway captures the other output as black while one of 8192 x 8192 at
+# scale 3 (2730.67 logical pixels wide) is beside it, unless it was captured once before.
+shows large-1 HEADLESS-1 3 7 6 640 480 1 || fail "HEADLESS-1 is not the core's frame"
+before=$(peak "$started")
+as_wayland_user swaymsg output HEADLESS-2 scale 3 >/dev/null
+held large "held 6 2730x2730 scale 3"
+after=$(peak "$started")
+kill -0 "$started" 2>/dev/null || fail "scale 3 ended it: $(cat "$out/large.err")"
+shows large-1b HEADLESS-1 3 7 6 640 480 1 || fail "HEADLESS-1 changed with HEADLESS-2"
+shows large-2 HEADLESS-2 3 7 6 2730 2730 3 || fail "HEADLESS-2 at scale 3 is not the core's frame"
+[ ! -s "$out/large.err" ] || fail "it said: $(cat "$out/large.err")"
+# One set is the frame picture and two buffers of each output, at the larger of its two scales.
+set_kb=$(((8192 * 8192 * 4 * 3 + 640 * 480 * 4 * 3) / 1024))
+say "peak memory ${before} kB at scale 1, ${after} kB after scale 3 (one set: ${set_kb} kB)"
+[ "$after" -le $((before + before / 10)) ] || fail "the new scale raised the peak memory"
+[ "$after" -le $((set_kb + set_kb / 4 + 65536)) ] || fail "more than one set of buffers"
+kill -TERM "$started"
+wait "$started" || fail "it did not end with 0 after the new scale"
+say "an 8192x8192 output at scale 3 shows the core's frame in 3x3 blocks, and the other goes on"
+
+# 2. An output wider than any buffer may be (its pool's size is a 32-bit number) shows nothing.
+as_wayland_user swaymsg output HEADLESS-2 mode 800x600 scale 1 >/dev/null
+start_client wide --test-seed 7 --test-frames 6 --count 3
+held wide "held 6 640x480 scale 1"
+held wide "held 6 800x600 scale 1"
+shows wide-1 HEADLESS-1 3 7 6 640 480 1 || fail "HEADLESS-1 is not the core's frame"
+as_wayland_user swaymsg output HEADLESS-2 mode 40000x64 >/dev/null
+for _ in $(seq 50); do
+  [ -s "$out/wide.err" ] && break
+  sleep 0.1
+done
+sleep 0.5
+kill -0 "$started" 2>/dev/null || fail "an output without buffers ended it: $(cat "$out/wide.err")"
+[ "$(wc -l <"$out/wide.err")" -eq 1 ] || fail "it said: $(cat "$out/wide.err")"
+grep -q "shows nothing" "$out/wide.err" || fail "it said: $(cat "$out/wide.err")"
+shows wide-1b HEADLESS-1 3 7 6 640 480 1 || fail "HEADLESS-1 stopped with HEADLESS-2"
+say "an output without buffers says once '$(cat "$out/wide.err")', and the other goes on"
+as_wayland_user swaymsg output HEADLESS-1 mode 40000x64 >/dev/null
+code=
+for _ in $(seq 50); do
+  if ! kill -0 "$started" 2>/dev/null; then
+    code=0
+    wait "$started" || code=$?
+    break
+  fi
+  sleep 0.1
+done
+[ "$code" = 1 ] || fail "with no output left to show it, it ended with '${code:-still running}'"
+say "with no output left to show it, it ends with 1: $(tail -n 1 "$out/wide.err")"
