@@ -1,8 +1,8 @@
 ; Setup program of Mirukiwa. It puts the saver of the system's own bitness into the system
 ; folder with its settings file where that saver looks for it, which every user may read and
 ; write, can make it the current user's screen saver, and registers an uninstaller in the
-; system's list of programs. The uninstaller takes the program and its entry away and leaves the settings file,
-; which is the users'.
+; system's list of programs. The uninstaller takes the program and its entry away and leaves
+; the settings file, which is the users'.
 ; scripts/release.sh builds it:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.1.1 -DSCR32=... -DSCR64=... -DOUTFILE=... [-DSIGN] Mirukiwa.nsi
 ; With SIGN, the uninstaller and the setup program are signed as they are made, by
@@ -44,10 +44,11 @@ SetCompressor /SOLID lzma
 ; has anything. It is protected (P): nothing of the folder's list is inherited. The system
 ; folder hands its Users the right to execute, and the rules that let everything under the
 ; Windows folder run would then let any user run a program written into this file. And it
-; replaces the list there as a whole, so nothing that an earlier install granted stays. Not "Modify": with the right to delete, any user could delete or rename the shared
-; file, and as no user may create it again in the system folder, nobody's settings would save
-; after that. The profile functions rewrite the file in place, so reading and writing are all
-; they need; their write access includes the file's attributes, so that right stays.
+; replaces the list there as a whole, so nothing that an earlier install granted stays.
+; Not "Modify": with the right to delete, any user could delete or rename the shared file, and
+; as no user may create it again in the system folder, nobody's settings would save after that.
+; The profile functions rewrite the file in place, so reading and writing are all they need;
+; their write access includes the file's attributes, so that right stays.
 !define SETTINGS_ACCESS_LIST "D:P(A;;FA;;;S-1-5-18)(A;;FA;;;S-1-5-32-544)(A;;0x12019f;;;S-1-5-32-545)"
 !define SDDL_REVISION_1 1
 !define SE_FILE_OBJECT 1
@@ -266,8 +267,9 @@ SectionEnd
 ; may neither create a file in the system folder nor write one that inherits the folder's
 ; rights; so the file is made here, with the saver's defaults, and given an access list of its
 ; own that lets the Users group read and write this one file (never the folder). A file that is
-; there already keeps its contents byte for byte and gets the same list, in place of its own. A failure is shown, and ends the setup
-; program with that error code (also under /S, where nobody sees the box).
+; there already keeps its contents byte for byte and gets the same list, in place of its own. A
+; failure is shown, and ends the setup program with that error code (also under /S, where nobody
+; sees the box).
 Function SettingsFile
   Exch $2
   Push $0
@@ -318,7 +320,7 @@ Function SetSettingsAccess
   Push $3 ; the security descriptor made from SETTINGS_ACCESS_LIST
   Push $4 ; whether the descriptor holds an access list
   Push $5 ; the system's error code of the last call
-  Push $6 ; whether that list counts as a default one (unused)
+  Push $6 ; whether that list counts as a default one (not needed here)
   Push $7 ; the file
   StrCpy $2 0
   StrCpy $3 0
