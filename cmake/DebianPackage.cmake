@@ -1,7 +1,8 @@
 # The Debian packages, made by one CPack run from the native build
 # (`cmake --build --preset native --target package`, or cpack in build/native):
 #   mirukiwa          the X11 hack in XScreenSaver's folder of display modes, its settings
-#                     description and its manual page (when it is built);
+#                     description, its theme entry for MATE's screen saver and its manual
+#                     page (when it is built);
 #   mirukiwa-wayland  the Wayland client in /usr/bin, its manual page and its systemd user unit,
 #                     which runs it with --idle and is off until the user turns it on (when
 #                     it is built);
@@ -40,6 +41,9 @@ set(components)
 if(MIRUKIWA_X11)
   install(TARGETS mirukiwa RUNTIME DESTINATION libexec/xscreensaver COMPONENT hack)
   install(FILES ${MIRUKIWA_XML} DESTINATION share/xscreensaver/config COMPONENT hack)
+  # MATE's screen saver lists the themes it finds here (category Screensaver).
+  install(FILES ${CMAKE_SOURCE_DIR}/x11/mirukiwa.desktop
+          DESTINATION share/applications/screensavers COMPONENT hack)
   install(FILES ${MIRUKIWA_MAN_GZ} DESTINATION share/man/man6 COMPONENT hack)
   install(FILES ${MIRUKIWA_CHANGELOG_GZ} ${MIRUKIWA_COPYRIGHT} DESTINATION share/doc/mirukiwa
           COMPONENT hack)
@@ -80,7 +84,7 @@ Mirukiwa flies one to ten small UFOs over a background that starts black
 and changes colour with every bounce off the edges of the screen. It is the
 Mirukiwa screen saver for Windows as a display mode of XScreenSaver, with
 its two settings (the number of UFOs and the milliseconds between frames)
-in the XScreenSaver settings.")
+in the XScreenSaver settings. MATE's screen saver lists it among its themes.")
 
 set(CPACK_DEBIAN_WAYLAND_PACKAGE_NAME mirukiwa-wayland)
 set(CPACK_DEBIAN_WAYLAND_PACKAGE_SECTION x11)

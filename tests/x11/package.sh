@@ -2,10 +2,10 @@
 # The Debian packages, mirukiwa (the X11 hack) and mirukiwa-wayland (the Wayland client): made
 # by one CPack run from the native build, checked by lintian (no errors, no warnings), installed
 # with dpkg -i, their programs run from where they were installed (the hack on a virtual X
-# server, the client on headless sway), the client's systemd user unit checked by
-# systemd-analyze, found off and turned on by the user's one command, then purged with nothing
-# left behind. Needs root, and a
-# machine without the packages installed.
+# server and by MATE's screen saver through its theme entry (mate.sh), the client on headless
+# sway), the client's systemd user unit checked by systemd-analyze, found off and turned on by
+# the user's one command, then purged with nothing left behind. Needs root, and a machine
+# without the packages installed.
 #
 #   tests/x11/package.sh [BUILD]     (BUILD: the native build folder, build/native by default)
 set -euo pipefail
@@ -60,6 +60,7 @@ done
 echo "package test: lintian reports no errors or warnings; both copyright files declare Expat"
 
 expected="./usr/libexec/xscreensaver/mirukiwa
+./usr/share/applications/screensavers/mirukiwa.desktop
 ./usr/share/doc/mirukiwa/changelog.gz
 ./usr/share/doc/mirukiwa/copyright
 ./usr/share/man/man6/mirukiwa.6.gz
@@ -87,8 +88,9 @@ done
 echo "package test: mirukiwa-wayland Depends: $wayland_depends"
 
 # Where the package puts files, and dpkg's own record of it: the same before and after.
-watched=(/usr/libexec/xscreensaver /usr/share/xscreensaver/config /usr/share/man/man6
-         /usr/share/doc /usr/bin /usr/lib/systemd/user /etc/systemd/user /var/lib/dpkg/info)
+watched=(/usr/libexec/xscreensaver /usr/share/xscreensaver/config
+         /usr/share/applications/screensavers /usr/share/man/man6 /usr/share/doc /usr/bin
+         /usr/lib/systemd/user /etc/systemd/user /var/lib/dpkg/info)
 snapshot() { find "${watched[@]}" 2>/dev/null | sort; }
 before=$(snapshot)
 
@@ -132,6 +134,10 @@ end_shown() {
 end_shown "$hack" "$seen" "$program"
 mirukiwa_stop_display
 echo "package test: the installed program draws UFOs and ends with 0 on SIGTERM"
+# Its theme entry for MATE's screen saver, which the desktop's own checker takes.
+desktop-file-validate --no-hints /usr/share/applications/screensavers/mirukiwa.desktop ||
+  fail "desktop-file-validate refuses the theme entry"
+tests/x11/mate.sh "$build" || fail "MATE's screen saver does not run the installed program"
 
 # The installed client on headless sway, under its test seam: its output shows the core's frame.
 wayland_program=/usr/bin/mirukiwa-wayland

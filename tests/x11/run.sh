@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Linux tests beyond ctest (which runs the hack's own tests with the native preset): the
 # real XScreenSaver daemon running mirukiwa as an unprivileged user, and the Debian packages
-# (the hack's and the Wayland client's) made, checked, installed, run and removed. Run as root, after the native build.
+# (the hack's and the Wayland client's) made, checked, installed, run (the hack also by MATE's
+# screen saver, mate.sh) and removed. Run as root, after the native build.
 #
 #   tests/x11/run.sh [BUILD]     (BUILD: the native build folder, build/native by default)
 set -euo pipefail
