@@ -6,6 +6,13 @@
 # hacks_of PID NAME: prints the PIDs of the processes named NAME that descend from PID (other
 # tests may run the same programs as the same user at the same time).
 #
+# window_of PID: prints the window that the daemon gave the process, its XSCREENSAVER_WINDOW.
+#
+# shows_ufos FIND_UFOS CAPTURE: whether the screen ($DISPLAY) shows the sheet's craft whole
+# (FIND_UFOS is the find_ufos program), looked for a few times over some seconds since one craft
+# may overlap another or an edge for a moment; prints what find_ufos found last, and leaves a
+# capture of the screen in the PNG file CAPTURE.
+#
 # follow_end PID FILE: attaches strace to the process and returns once it is attached; FILE then
 # gets the signals the process receives and, last, how it ended. The strace runs in the
 # background, its PID added to end_followers, and ends with the process.
@@ -22,6 +29,24 @@ hacks_of() {
         for (up = parent[pid]; up > 1; up = parent[up]) if (up == top) { print pid; break }
       }
     }'
+}
+
+window_of() {
+  tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p'
+}
+
+shows_ufos() {
+  local _ found status=1
+  for _ in $(seq 10); do
+    sleep 0.5
+    if found=$("$1" 1); then
+      status=0
+      break
+    fi
+  done
+  import -window root "$2"
+  tail -n 1 <<<"$found"
+  return $status
 }
 
 follow_end() {

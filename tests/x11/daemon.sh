@@ -89,18 +89,8 @@ started_hack() {
 started_hack
 echo "daemon test: mirukiwa runs as $mirukiwa_test_user in process $hack: $(tr '\0' ' ' </proc/"$hack"/cmdline)"
 
-# Two UFOs fly; one may overlap the other or an edge for a moment, so look a few times.
-seen=
-for _ in $(seq 10); do
-  sleep 0.5
-  if found=$("$find_ufos" 1); then
-    seen=yes
-    break
-  fi
-done
-import -window root "$out/daemon.png"
-[ -n "$seen" ] || fail "no UFO on the screen (see $out/daemon.png)"
-echo "daemon test: the screen shows UFOs: $(tail -n 1 <<<"$found")"
+found=$(shows_ufos "$find_ufos" "$out/daemon.png") || fail "no UFO on the screen (see $out/daemon.png)"
+echo "daemon test: the screen shows UFOs: $found"
 
 start=$(date +%s%N)
 as_user xscreensaver-command --deactivate >/dev/null
@@ -119,7 +109,7 @@ echo "daemon test: mirukiwa gone ${elapsed} ms after --deactivate; it $end"
 first=$hack
 as_user xscreensaver-command --activate >/dev/null || fail "the daemon does not answer"
 started_hack "$first"
-window=$(tr '\0' '\n' <"/proc/$hack/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+window=$(window_of "$hack")
 [ -n "$window" ] || fail "the daemon gave mirukiwa no XSCREENSAVER_WINDOW"
 sleep 0.5
 kill -HUP "$hack"

@@ -157,22 +157,13 @@ done
 [ -n "$hack" ] || fail "no mirukiwa runs after --activate"
 follow_end "$hack" "$out/mate-$hack.end" || fail "strace cannot follow mirukiwa ($hack)"
 echo "mate test: mate-screensaver runs $(tr '\0' ' ' </proc/"$hack"/cmdline)(process $hack)"
-window=$(tr '\0' '\n' <"/proc/$hack/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+window=$(window_of "$hack")
 [ -n "$window" ] || fail "the daemon gave mirukiwa no XSCREENSAVER_WINDOW"
 geometry=$(xwininfo -id "$window" | awk '/Map State:/ { state = $3 } /Width:/ { w = $2 }
   /Height:/ { h = $2 } END { print state, w "x" h }')
 [ "$geometry" = "IsViewable 640x480" ] || fail "the daemon's window $window is $geometry"
-seen=
-for _ in $(seq 10); do
-  sleep 0.5
-  if found=$("$find_ufos" 1); then
-    seen=yes
-    break
-  fi
-done
-import -window root "$out/mate.png"
-[ -n "$seen" ] || fail "no UFO on the screen (see $out/mate.png)"
-echo "mate test: mirukiwa draws in the daemon's window $window over the screen: $(tail -n 1 <<<"$found")"
+found=$(shows_ufos "$find_ufos" "$out/mate.png") || fail "no UFO on the screen (see $out/mate.png)"
+echo "mate test: mirukiwa draws in the daemon's window $window over the screen: $found"
 
 # 3. Deactivated, it ends with 0.
 session_user mate-screensaver-command --deactivate >/dev/null || fail "--deactivate"
