@@ -19,6 +19,7 @@ hack_dir=$PWD/$build/x11
 find_ufos=$PWD/$build/tests/x11/find_ufos
 out=$PWD/$build/x11-tests
 mkdir -p "$out"
+rm -f "$out"/hack-*.end
 source scripts/display.sh
 # shellcheck source=scripts/test-user.sh
 source scripts/test-user.sh

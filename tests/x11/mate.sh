@@ -22,6 +22,7 @@ out=$PWD/$build/x11-tests
 entry=/usr/share/applications/screensavers/mirukiwa.desktop
 theme=screensavers-mirukiwa
 mkdir -p "$out"
+rm -f "$out"/mate-*.end
 source scripts/display.sh
 # shellcheck source=scripts/test-user.sh
 source scripts/test-user.sh
