@@ -5,10 +5,13 @@
 //   wayland_capture_check CAPTURE.ppm COUNT SEED FRAMES WIDTH HEIGHT SCALE
 //
 // Exits 0 when they match and the frame shows at least one sprite pixel, 1 otherwise (leaving
-// CAPTURE-captured.ppm and CAPTURE-expected.ppm for a look), 2 for an unreadable capture.
+// CAPTURE-captured.ppm and CAPTURE-expected.ppm for a look, and saying how many colours the
+// capture has that the frame has not, as a compositor's resampling makes), 2 for an unreadable
+// capture.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "CoreFrame.h"
@@ -67,9 +70,16 @@ int main(int argc, char** argv) {
   const std::string name = path.substr(0, path.rfind('.'));
   const int64_t differing = Differences(captured, expected, 0, name);
   if (differing != 0) {
-    std::fprintf(stderr, "%s: %dx%d, %lld pixels differ from the core's %dx%d frame at scale %d\n",
+    const std::set<uint32_t> colours(frame.pixels.begin(), frame.pixels.end());
+    std::set<uint32_t> foreign;
+    for (const uint32_t pixel : captured.pixels) {
+      if (!colours.count(pixel)) foreign.insert(pixel);
+    }
+    std::fprintf(stderr,
+                 "%s: %dx%d, %lld pixels differ from the core's %dx%d frame at scale %d; %zu "
+                 "colours that are not among the frame's %zu\n",
                  path.c_str(), captured.width, captured.height, static_cast<long long>(differing),
-                 width, height, scale);
+                 width, height, scale, foreign.size(), colours.size());
     return 1;
   }
   if (!sprites) {

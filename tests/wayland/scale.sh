@@ -8,13 +8,20 @@
 #   2. sway: an output whose buffers cannot be made (wider than a buffer may be) shows nothing
 #      and says so once on stderr, while the saver goes on on the other; once no output can
 #      show it, it ends with 1.
+#   3. KWin at scale 1.5 (which offers a fractional scale and a viewport): the buffer is the
+#      output's physical size, every field pixel a whole 2 x 2 block of it, and the capture is
+#      the core's frame of the physical size halved, pixel for pixel, with no colour of a
+#      resampling.
+#   4. weston, whose screenshooter keeps the unused byte of an XRGB pixel as alpha: its
+#      screenshot is the core's frame, opaque (with that byte 0 it would be transparent black).
 # Captures are left in build/native/wayland-scale/.
 #
 #   tests/wayland/scale.sh [BUILD]     (BUILD: the native build folder, build/native by default)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=${1:-build/native}
-cmake --build "$build" -j "$(nproc)" --target mirukiwa-wayland wayland_capture_check >/dev/null
+cmake --build "$build" -j "$(nproc)" --target mirukiwa-wayland wayland_capture_check \
+  wayland_fake_input >/dev/null
 client=$PWD/$build/wayland/mirukiwa-wayland
 check=$PWD/$build/tests/wayland/wayland_capture_check
 out=$PWD/$build/wayland-scale
@@ -23,6 +30,9 @@ mkdir -p "$out"
 chmod 755 "$out"
 # shellcheck source=scripts/sway.sh
 source scripts/sway.sh
+MIRUKIWA_FAKE_INPUT=$PWD/$build/tests/wayland/wayland_fake_input
+# shellcheck source=scripts/kwin.sh
+source scripts/kwin.sh
 
 pids=()
 cleanup() {
@@ -30,6 +40,9 @@ cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   mirukiwa_stop_sway
+  mirukiwa_stop_compositor
+  mirukiwa_end "${weston:-}"
+  [ -z "${weston:-}" ] || mirukiwa_compositor_forget
 }
 trap cleanup EXIT
 fail() {
@@ -98,8 +111,9 @@ kill -0 "$started" 2>/dev/null || fail "scale 3 ended it: $(cat "$out/large.err"
 shows large-1b HEADLESS-1 3 7 6 640 480 1 || fail "HEADLESS-1 changed with HEADLESS-2"
 shows large-2 HEADLESS-2 3 7 6 2730 2730 3 || fail "HEADLESS-2 at scale 3 is not the core's frame"
 [ ! -s "$out/large.err" ] || fail "it said: $(cat "$out/large.err")"
-# One set is the frame picture and two buffers of each output, at the larger of its two scales.
-set_kb=$(((8192 * 8192 * 4 * 3 + 640 * 480 * 4 * 3) / 1024))
+# One set is the frame picture and the buffers of each output (two, and a third while the
+# compositor holds both), at the larger of its two scales.
+set_kb=$(((8192 * 8192 * 4 * 4 + 640 * 480 * 4 * 4) / 1024))
 say "peak memory ${before} kB at scale 1, ${after} kB after scale 3 (one set: ${set_kb} kB)"
 [ "$after" -le $((before + before / 10)) ] || fail "the new scale raised the peak memory"
 [ "$after" -le $((set_kb + set_kb / 4 + 65536)) ] || fail "more than one set of buffers"
@@ -136,3 +150,40 @@ for _ in $(seq 50); do
 done
 [ "$code" = 1 ] || fail "with no output left to show it, it ended with '${code:-still running}'"
 say "with no output left to show it, it ends with 1: $(tail -n 1 "$out/wide.err")"
+mirukiwa_stop_sway
+
+# 3. KWin at 1.5: 1920 x 1080 logical pixels are 2880 x 1620 physical ones, 1440 x 810 blocks.
+mirukiwa_start_kwin 1920x1080 1 1.5 || fail "KWin did not start"
+start_client kwin --test-seed 7 --test-frames 6 --count 3
+held kwin "held 6 1440x810 scale 2"
+for _ in $(seq 5); do
+  mirukiwa_compositor_capture "$out/kwin.png"
+  convert "$out/kwin.png" "$out/kwin.ppm"
+  "$check" "$out/kwin.ppm" 3 7 6 1440 810 2 2>"$out/kwin.check" && break
+  sleep 0.3
+done
+"$check" "$out/kwin.ppm" 3 7 6 1440 810 2 || fail "KWin at 1.5 does not show the core's frame"
+kill -TERM "$started"
+wait "$started" || fail "it did not end with 0 on KWin"
+mirukiwa_stop_compositor
+say "on KWin at 1.5 every field pixel is a whole 2x2 block of the core's frame"
+
+# 4. weston on its headless backend; --debug lets a client other than its own take screenshots.
+mirukiwa_compositor_folder || fail "no runtime folder"
+spawn_as_wayland_user weston --backend=headless-backend.so --use-pixman --width=320 --height=240 \
+  --socket=wayland-0 --idle-time=0 --debug >"$out/weston.log" 2>&1 &
+weston=$!
+for _ in $(seq 100); do
+  [ -S "$MIRUKIWA_WAYLAND_RUNTIME/wayland-0" ] && break
+  sleep 0.1
+done
+MIRUKIWA_WAYLAND_DISPLAY=wayland-0
+start_client weston --test-seed 7 --test-frames 6 --count 3
+held weston "held 6 320x240 scale 1"
+as_wayland_user sh -c 'cd "$0" && exec weston-screenshooter' "$MIRUKIWA_WAYLAND_RUNTIME" ||
+  fail "weston-screenshooter failed"
+convert "$MIRUKIWA_WAYLAND_RUNTIME"/wayland-screenshot-*.png "$out/weston.ppm"
+"$check" "$out/weston.ppm" 3 7 6 320 240 1 || fail "weston's screenshot is not the core's frame"
+kill -TERM "$started"
+wait "$started" || fail "it did not end with 0 on weston"
+say "weston's screenshooter sees the saver opaque"
