@@ -1,6 +1,7 @@
 // Build tool: fills the hack's description for the XScreenSaver settings (mirukiwa.xml) and the
-// front ends' manual pages (mirukiwa.6, mirukiwa-wayland.6) from their templates, with one entry per setting of the settings
-// table, so the spin buttons' ranges and defaults are the dialog's by construction.
+// front ends' manual pages (mirukiwa.6, mirukiwa-wayland.6) from their templates, with one entry
+// per setting of the settings table, so the spin buttons' ranges and defaults are the dialog's by
+// construction.
 //
 //   mirukiwa_describe TEMPLATE OUTPUT VERSION
 //

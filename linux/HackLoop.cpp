@@ -49,6 +49,11 @@ bool CatchEndingSignals() {
   return true;
 }
 
+bool EndingSignalPending() {
+  pollfd pipe{signalPipe[0], POLLIN, 0};
+  return signalPipe[0] >= 0 && poll(&pipe, 1, 0) > 0 && (pipe.revents & POLLIN);
+}
+
 LoopEnd RunLoop(const LoopHooks& hooks) {
   // The front end's descriptors, then the signal pipe's read end (ignored by poll while there
   // is none).

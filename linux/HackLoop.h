@@ -66,6 +66,11 @@ class FramePacer {
 // the pipe. False, with errno, when the pipe or a handler cannot be set up.
 bool CatchEndingSignals();
 
+// Whether an ending signal has come that no loop has taken yet (it stays for the loop to take).
+// For a step longer than a few milliseconds, which stops early on it so that the loop ends at
+// once (PresentInBands).
+bool EndingSignalPending();
+
 enum class LoopStep { Continue, Stop, Fail };
 enum class LoopEnd {
   Signal,   // SIGTERM, SIGINT or SIGHUP

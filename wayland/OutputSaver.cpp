@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Bands.h"
 #include "ScaleNearest.h"
 
 namespace mirukiwa {
@@ -55,15 +56,19 @@ const wl_surface_listener surfaceListener = {
 // reads it as alpha then sees the saver opaque.
 constexpr uint32_t Opaque = 0xFF000000;
 
-// The part `area` of the frame, enlarged by the block into the buffer.
-void CopyEnlarged(ConstPixelView frame, PixelView buffer, int32_t block, Rect area) {
+// The part `area` of the frame, enlarged by the block into the buffer, in bands (Bands.h):
+// false when an ending signal stopped it before the end.
+bool CopyEnlarged(ConstPixelView frame, PixelView buffer, int32_t block, Rect area) {
   area = Intersect(area, {0, 0, frame.width, frame.height});
-  if (IsEmpty(area)) return;
-  const ConstPixelView from(frame.Row(area.top) + area.left, area.right - area.left,
-                            area.bottom - area.top, frame.stride);
-  const PixelView to{&buffer.At(area.left * block, area.top * block), from.width * block,
-                     from.height * block, buffer.stride};
-  ScaleNearest(from, to, block, Opaque);
+  if (IsEmpty(area)) return true;
+  const int64_t rowBytes = int64_t{area.right - area.left} * block * block * 4;
+  return PresentInBands(area, rowBytes, [&](Rect band) {
+    const ConstPixelView from(frame.Row(band.top) + band.left, band.right - band.left,
+                              band.bottom - band.top, frame.stride);
+    const PixelView to{&buffer.At(band.left * block, band.top * block), from.width * block,
+                       from.height * block, buffer.stride};
+    ScaleNearest(from, to, block, Opaque);
+  });
 }
 
 // The buffer's pixels past the last whole block of the field, right and below, in `colour`.
@@ -321,13 +326,16 @@ void OutputSaver::Present(const FrameDamage& damage) {
   ShmBuffer* buffer = FreeBuffer();
   if (!buffer) return;
   const int32_t block = layout_.block;
+  // An ending signal stops the copy: the buffer keeps what it misses, and nothing is committed.
   if (buffer->staleWhole) {
-    CopyEnlarged(flock_.Picture(), buffer->View(), block, {0, 0, flock_.Width(), flock_.Height()});
+    const Rect whole{0, 0, flock_.Width(), flock_.Height()};
+    if (!CopyEnlarged(flock_.Picture(), buffer->View(), block, whole)) return;
     // The background changes only with frames that change the whole picture.
     FillPastTheBlocks(buffer->View(), layout_, flock_.Background() | Opaque);
   } else {
-    for (const Rect& part : buffer->stale)
-      CopyEnlarged(flock_.Picture(), buffer->View(), block, part);
+    for (const Rect& part : buffer->stale) {
+      if (!CopyEnlarged(flock_.Picture(), buffer->View(), block, part)) return;
+    }
   }
   buffer->staleWhole = false;
   buffer->stale.clear();

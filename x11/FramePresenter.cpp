@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Bands.h"
 #include "XErrors.h"
 
 namespace mirukiwa {
@@ -168,28 +169,40 @@ void FramePresenter::Convert(Rect area) {
   }
 }
 
-void FramePresenter::Present(std::span<const Rect> areas) {
-  if (!image_) return;
+void FramePresenter::Put(Rect area) {
+  const int x = area.left, y = area.top;
+  const auto width = static_cast<unsigned>(area.right - area.left);
+  const auto height = static_cast<unsigned>(area.bottom - area.top);
+  if (shared_) {
+    XShmPutImage(display_, window_, gc_, image_, x, y, x, y, width, height, False);
+  } else {
+    XPutImage(display_, window_, gc_, image_, x, y, x, y, width, height);
+  }
+  pixelBytes_ += uint64_t{width} * height * static_cast<unsigned>(image_->bits_per_pixel / 8);
+}
+
+bool FramePresenter::Present(std::span<const Rect> areas) {
+  if (!image_) return true;
   const Rect whole{0, 0, picture_.width, picture_.height};
+  const int64_t pixelBytes = image_->bits_per_pixel / 8;
   for (const Rect& requested : areas) {
     const Rect area = Intersect(requested, whole);
     if (IsEmpty(area)) continue;
-    if (!direct_) Convert(area);
-    const int x = area.left, y = area.top;
-    const auto width = static_cast<unsigned>(area.right - area.left);
-    const auto height = static_cast<unsigned>(area.bottom - area.top);
-    if (shared_) {
-      XShmPutImage(display_, window_, gc_, image_, x, y, x, y, width, height, False);
-    } else {
-      XPutImage(display_, window_, gc_, image_, x, y, x, y, width, height);
-    }
-    pixelBytes_ += uint64_t{width} * height * static_cast<unsigned>(image_->bits_per_pixel / 8);
+    // XPutImage's data goes through the socket, so that each band waits for the server to take
+    // the one before; shared memory's copies are only queued, and a band waits for them here.
+    const bool done = PresentInBands(area, (area.right - area.left) * pixelBytes, [&](Rect band) {
+      if (!direct_) Convert(band);
+      Put(band);
+      if (shared_ && band.bottom < area.bottom) XSync(display_, False);
+    });
+    if (!done) return false;
   }
+  return true;
 }
 
-void FramePresenter::PresentAll() {
+bool FramePresenter::PresentAll() {
   const Rect whole{0, 0, picture_.width, picture_.height};
-  Present({&whole, 1});
+  return Present({&whole, 1});
 }
 
 void FramePresenter::Finish() {

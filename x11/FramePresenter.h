@@ -55,9 +55,11 @@ class FramePresenter {
   // Where the core draws: 0x00RRGGBB pixels of the current size.
   PixelView Picture() const { return picture_; }
 
-  // Sends these parts of the picture (clipped to it) to the window at the same places.
-  void Present(std::span<const Rect> areas);
-  void PresentAll();
+  // Sends these parts of the picture (clipped to it) to the window at the same places, a large
+  // part in bands (Bands.h). False when an ending signal stopped it before the end: the window
+  // may then miss some of them.
+  bool Present(std::span<const Rect> areas);
+  bool PresentAll();
   // Waits until the server has done every copy asked for, so that the next frame can be drawn
   // into the shared picture without tearing the one still being read.
   void Finish();
@@ -70,6 +72,7 @@ class FramePresenter {
   void Release();
   bool AttachSharedImage(int32_t width, int32_t height);
   void Convert(Rect area);
+  void Put(Rect area);
 
   Display* display_;
   Drawable window_;

@@ -19,21 +19,25 @@ void Hack::Start(int32_t width, int32_t height) {
   // picture's arithmetic.
   presenter_.Resize(std::max(width, 1), std::max(height, 1));
   flock_.Start(presenter_.Picture());
-  presenter_.PresentAll();
-  presenter_.Finish();
-  AnnounceHeldFrame();
+  Show(presenter_.PresentAll());
 }
 
 void Hack::Draw() {
   if (flock_.Holding()) return;
   const FrameDamage damage = flock_.Step();
-  if (damage.whole) {
-    presenter_.PresentAll();
+  if (damage.whole || unshown_) {
+    Show(presenter_.PresentAll());
   } else {
-    presenter_.Present({damage.rects.data(), static_cast<size_t>(damage.count)});
+    Show(presenter_.Present({damage.rects.data(), static_cast<size_t>(damage.count)}));
   }
+}
+
+void Hack::Show(bool presented) {
   presenter_.Finish();
-  AnnounceHeldFrame();
+  // An ending signal stopped the picture half way: the loop ends now, and otherwise the next
+  // frame would send all of it.
+  unshown_ = !presented;
+  if (presented) AnnounceHeldFrame();
 }
 
 void Hack::AnnounceHeldFrame() {
@@ -50,7 +54,7 @@ void Hack::Reshape(int32_t width, int32_t height) {
 }
 
 void Hack::Repaint(Rect area) {
-  presenter_.Present({&area, 1});
+  if (!presenter_.Present({&area, 1})) unshown_ = true;
 }
 
 }  // namespace mirukiwa

@@ -35,12 +35,16 @@ class Hack {
 
  private:
   void Start(int32_t width, int32_t height);
+  // After a frame's presenting: waits for the server, and tells of the held frame.
+  void Show(bool presented);
   void AnnounceHeldFrame();
 
   Window window_;
   FramePresenter presenter_;
   // The flock on the presenter's picture.
   SurfaceFlock flock_;
+  // The window may miss parts of the picture (an ending signal stopped their presenting).
+  bool unshown_ = false;
 };
 
 }  // namespace mirukiwa

@@ -87,8 +87,8 @@ class HackEvents {
   const TargetWindow& target_;
 };
 
-// Runs until something ends the hack; false when an X error or a failed wait ends it.
-bool RunHack(Display* display, Hack& hack, const TargetWindow& target, int interval) {
+// Runs until something ends the hack, and says how.
+LoopEnd RunHack(Display* display, Hack& hack, const TargetWindow& target, int interval) {
   HackEvents events(display, hack, target);
   FramePacer pacer(std::chrono::milliseconds(interval), LoopClock::now());
   LoopHooks hooks;
@@ -103,7 +103,7 @@ bool RunHack(Display* display, Hack& hack, const TargetWindow& target, int inter
     pacer.Ticked(now);
     return LoopStep::Continue;
   };
-  return RunLoop(hooks) != LoopEnd::Failed;
+  return RunLoop(hooks);
 }
 
 }  // namespace
@@ -129,7 +129,15 @@ int main(int argc, char** argv) {
         ChooseTargetWindow(display, options, std::getenv("XSCREENSAVER_WINDOW"));
     Hack hack(display, target.window, options,
               options.testSeed ? TestSeamTime(*options.testSeed, options.testFrames) : DayTime());
-    ended = RunHack(display, hack, target, options.speed);
+    const LoopEnd end = RunHack(display, hack, target, options.speed);
+    if (end == LoopEnd::Signal) {
+      // Ended at once: the server frees what the connection holds (the picture's shared memory
+      // among it) once the process is gone, rather than while the signal waits for it; freeing
+      // a full-screen picture's memory on both sides takes tens of milliseconds.
+      std::fflush(stdout);
+      std::_Exit(0);
+    }
+    ended = end != LoopEnd::Failed;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "mirukiwa: %s\n", failure.what());
   }
