@@ -30,11 +30,12 @@ wayland=(libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocol
 # The Wayland client's tests on three more compositors, each with what the tests drive it by:
 # KWin (its fake input's protocol description, spectacle for captures, and the Qt Wayland
 # platform that spectacle needs), GNOME Shell (D-Bus and python3's GObject bindings, through
-# which the tests inject input and capture), and weston on a virtual X server (xdotool and
+# which the tests inject input and capture, and the session manager that holds idle
+# inhibitions), and weston on a virtual X server (xdotool and
 # ImageMagick of the Windows group). Installed without what they only recommend: a desktop's
 # recommendations are several hundred packages that no test uses.
 desktops=(kwin-wayland kde-spectacle qtwayland5 plasma-wayland-protocols gnome-shell dbus
-          python3-gi weston)
+          python3-gi gnome-session-bin weston)
 # The fuzzers: clang with its sanitizer and libFuzzer runtimes, of Debian's default version.
 fuzz=(clang libclang-rt-dev)
 # The release: the setup program, and signing it with a code-signing key and checking the

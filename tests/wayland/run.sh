@@ -40,6 +40,8 @@ mkdir -p "$out"
 chmod 755 "$out"
 # shellcheck source=scripts/sway.sh
 source scripts/sway.sh
+# shellcheck source=tests/wayland/idle-checks.sh
+source tests/wayland/idle-checks.sh
 export MIRUKIWA_WAYLAND_PATH=$client_dir:/usr/bin:/bin
 
 pids=()
@@ -315,47 +317,25 @@ END
 # sleeps; while a copy started apart shows, a second idle time shows nothing, and that copy's
 # lock holds; an idle inhibitor (a window of the test's, as a playing video) keeps it hidden
 # until it has gone. Each show says "held" once per output (HEADLESS-1 and HEADLESS-2).
-buffers() { grep -c 'memfd:mirukiwa-wayland' "/proc/$1/maps" || true; }
-held_count() { grep -c '^held' "$out/$1.out" || true; }
-# hidden PID: waits until it holds no buffer (its surfaces are gone).
-hidden() {
-  for _ in $(seq 40); do
-    [ "$(buffers "$1")" -eq 0 ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-# sleeps PID SECONDS: its context switches and CPU ticks over that time, as "SWITCHES TICKS".
-sleeps() {
-  local before after
-  before=$(awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status")
-  local cpu_before cpu_after
-  cpu_before=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
-  sleep "$2"
-  after=$(awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status")
-  cpu_after=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
-  echo "$((after - before)) $((cpu_after - cpu_before))"
-}
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-started_at=$(now_ms)
+started_at=$(idle_now_ms)
 start_client idler --idle 1 --test-seed 13 --test-frames 2
 idler=$started
-for _ in $(seq 50); do grep -q '^idle source' "$out/idler.out" && break; sleep 0.05; done
-grep -qx 'idle source org_kde_kwin_idle' "$out/idler.out" || fail "idle source: $(cat "$out/idler.out")"
+source_name=$(idle_source "$out/idler.out")
+[ "$source_name" = org_kde_kwin_idle ] || fail "idle source: '$source_name' $(cat "$out/idler.err")"
 code=0
 as_wayland_user "$client" --idle 1 >"$out/idle-second.out" 2>&1 || code=$?
 [ "$code" -eq 0 ] || fail "a second --idle ended with $code: $(cat "$out/idle-second.out")"
 wait_held idler 2
-shown=$(($(now_ms) - started_at))
+shown=$(($(idle_now_ms) - started_at))
 [ "$shown" -ge 900 ] || fail "--idle 1 showed after $shown ms"
 matches idle-shown HEADLESS-1 2 13 2 640 480 1 || fail "--idle shows no core frame"
-[ "$(buffers "$idler")" -gt 0 ] || fail "--idle shows without a buffer"
+[ "$(idle_buffers "$idler")" -gt 0 ] || fail "--idle shows without a buffer"
 as_wayland_user wtype -s 300 a
-typed=$(now_ms)
-hidden "$idler" || fail "a key did not hide --idle's saver"
+typed=$(idle_now_ms)
+idle_hidden "$idler" || fail "a key did not hide --idle's saver"
 kill -0 "$idler" || fail "a key ended --idle: $(cat "$out/idler.err")"
 wait_held idler 4
-again=$(($(now_ms) - typed))
+again=$(($(idle_now_ms) - typed))
 [ "$again" -ge 800 ] || fail "--idle showed again $again ms after the key"
 say "--idle 1 shows after $shown ms, a key hides it, and it shows again $again ms after the key"
 # Showing, it holds the saver's lock: a copy that swayidle would start ends with 0.
@@ -363,14 +343,14 @@ code=0
 as_wayland_user "$client" >"$out/idle-plain.out" 2>&1 || code=$?
 [ "$code" -eq 0 ] || fail "a plain copy beside --idle's show ended with $code"
 as_wayland_user wtype -s 300 a
-hidden "$idler" || fail "a key did not hide --idle's saver"
+idle_hidden "$idler" || fail "a key did not hide --idle's saver"
 # Hidden, a plain copy started apart shows; --idle's next idle time shows nothing beside it.
 start_client idle-apart --test-seed 13 --test-frames 2
 apart=$started
 wait_held idle-apart 1
 sleep 1.5
-[ "$(held_count idler)" -eq 4 ] || fail "--idle showed beside a copy started apart"
-[ "$(buffers "$idler")" -eq 0 ] || fail "--idle made buffers beside a copy started apart"
+[ "$(idle_held "$out/idler.out")" -eq 4 ] || fail "--idle showed beside a copy started apart"
+[ "$(idle_buffers "$idler")" -eq 0 ] || fail "--idle made buffers beside a copy started apart"
 kill -TERM "$apart"
 wait "$apart" || fail "the copy started apart did not end with 0"
 say "--idle shows nothing while a copy started apart shows, and that copy's lock is kept"
@@ -382,9 +362,9 @@ pids+=("$inhibitor")
 for _ in $(seq 50); do grep -q inhibiting "$out/inhibitor.out" && break; sleep 0.05; done
 grep -q inhibiting "$out/inhibitor.out" || fail "no inhibitor: $(cat "$out/inhibitor.err")"
 as_wayland_user wtype -s 300 -k Tab
-read -r switches ticks < <(sleeps "$idler" 3)
-[ "$(held_count idler)" -eq 4 ] || fail "--idle showed while an inhibitor was held"
-[ "$(buffers "$idler")" -eq 0 ] || fail "--idle holds buffers while it waits"
+read -r switches ticks < <(idle_sleeps "$idler" 3)
+[ "$(idle_held "$out/idler.out")" -eq 4 ] || fail "--idle showed while an inhibitor was held"
+[ "$(idle_buffers "$idler")" -eq 0 ] || fail "--idle holds buffers while it waits"
 # No timer: a tick of the frame timer or a poll would wake it every few milliseconds.
 [ "$switches" -le 3 ] || fail "--idle woke $switches times in 3 s while waiting"
 say "an inhibitor keeps --idle hidden; waiting 3 s it woke $switches times, used $ticks CPU ticks, held no buffer"
@@ -402,7 +382,7 @@ for signal in HUP TERM INT; do
   for state in waiting showing; do
     if [ "$state" = waiting ]; then
       start_client "idle-$signal-$state" --idle 60 --test-seed 3 --test-frames 1
-      for _ in $(seq 50); do grep -q '^idle source' "$out/idle-$signal-$state.out" && break; sleep 0.05; done
+      [ -n "$(idle_source "$out/idle-$signal-$state.out")" ] || fail "no idle source"
     else
       start_client "idle-$signal-$state" --idle 1 --test-seed 3 --test-frames 1
       wait_held "idle-$signal-$state" 2
