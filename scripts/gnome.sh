@@ -46,7 +46,9 @@ END
   MIRUKIWA_GNOME_SYSTEM_BUS_PID=$!
   for _ in $(seq "${2:-1}"); do monitors+=(--virtual-monitor "$size"); done
   # The shell in the session says where the bus is and execs the shell, whose PID it leaves.
-  spawn_as_wayland_user env GSETTINGS_BACKEND=keyfile \
+  # No FUSE mount of gvfs in the runtime folder, which would outlive the session and keep the
+  # folder from being removed.
+  spawn_as_wayland_user env GSETTINGS_BACKEND=keyfile GVFS_DISABLE_FUSE=1 \
     DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus" dbus-run-session -- sh -c \
     'printf %s "$DBUS_SESSION_BUS_ADDRESS" >"$0/bus"; echo $$ >"$0/shell.pid"; exec gnome-shell "$@"' \
     "$runtime" --headless --wayland --no-x11 --wayland-display wayland-0 "${monitors[@]}" \
@@ -91,6 +93,12 @@ mirukiwa_stop_gnome() {
   MIRUKIWA_COMPOSITOR=""
   mirukiwa_input_stop
   mirukiwa_end "${MIRUKIWA_GNOME_PID:-}"
+  # With the shell gone, dbus-run-session ends its bus and itself; a signal before that would
+  # leave the bus, and the services it started, running.
+  for _ in $(seq 50); do
+    mirukiwa_running "${MIRUKIWA_GNOME_SESSION_PID:-0}" || break
+    sleep 0.1
+  done
   mirukiwa_end "${MIRUKIWA_GNOME_SESSION_PID:-}"
   mirukiwa_end "${MIRUKIWA_GNOME_SYSTEM_BUS_PID:-}"
   MIRUKIWA_GNOME_PID="" MIRUKIWA_GNOME_SESSION_PID="" MIRUKIWA_GNOME_SYSTEM_BUS_PID=""
