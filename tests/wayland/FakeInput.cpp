@@ -4,7 +4,7 @@
 // It reads one command a line on stdin and answers each with a line on stdout, "ok" once the
 // compositor has had the events, or "error: ..." for a command it does not know:
 //
-//   key NAME          press and release a key (Tab, Escape, Return, space, Super_L, a-z)
+//   key NAME          press and release a key (Tab, Escape, Return, space, Super_L, Shift_L, a-z)
 //   motion DX DY      move the pointer by that many logical pixels
 //   absolute X Y      place the pointer there
 //
@@ -27,17 +27,13 @@ struct KeyName {
   uint32_t code;
 };
 
-constexpr KeyName kKeys[] = {
-    {"Tab", KEY_TAB},     {"Escape", KEY_ESC},        {"Return", KEY_ENTER},
-    {"space", KEY_SPACE}, {"Super_L", KEY_LEFTMETA},  {"Shift_L", KEY_LEFTSHIFT},
-};
+// The keys the tests press, by their X keysym names, as evdev codes.
+constexpr KeyName kKeys[] = {{"Tab", KEY_TAB},          {"Escape", KEY_ESC},
+                             {"Return", KEY_ENTER},     {"space", KEY_SPACE},
+                             {"Super_L", KEY_LEFTMETA}, {"Shift_L", KEY_LEFTSHIFT}};
 
-// The letters in the order of the keys on a US keyboard's rows.
-constexpr const char* kLetterKeys = "qwertyuiopasdfghjklzxcvbnm";
-constexpr uint32_t kLetterCodes[] = {KEY_Q, KEY_W, KEY_E, KEY_R, KEY_T, KEY_Y, KEY_U,
-                                     KEY_I, KEY_O, KEY_P, KEY_A, KEY_S, KEY_D, KEY_F,
-                                     KEY_G, KEY_H, KEY_J, KEY_K, KEY_L, KEY_Z, KEY_X,
-                                     KEY_C, KEY_V, KEY_B, KEY_N, KEY_M};
+// The letters: along each row of a keyboard the evdev codes count up from the row's first key.
+constexpr KeyName kLetterRows[] = {{"qwertyuiop", KEY_Q}, {"asdfghjkl", KEY_A}, {"zxcvbnm", KEY_Z}};
 
 bool KeyCode(const std::string& name, uint32_t& code) {
   for (const KeyName& key : kKeys) {
@@ -46,10 +42,15 @@ bool KeyCode(const std::string& name, uint32_t& code) {
       return true;
     }
   }
-  const char* letter = name.size() == 1 ? std::strchr(kLetterKeys, name[0]) : nullptr;
-  if (letter == nullptr || name[0] == '\0') return false;
-  code = kLetterCodes[letter - kLetterKeys];
-  return true;
+  for (const KeyName& row : kLetterRows) {
+    const std::string letters = row.name;
+    const size_t at = name.size() == 1 ? letters.find(name[0]) : std::string::npos;
+    if (at != std::string::npos) {
+      code = row.code + uint32_t(at);
+      return true;
+    }
+  }
+  return false;
 }
 
 org_kde_kwin_fake_input* fake_input = nullptr;
