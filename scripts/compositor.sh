@@ -59,6 +59,42 @@ mirukiwa_compositor_folder() {
   as_test_user mkdir -m 700 "$MIRUKIWA_WAYLAND_HOME"
 }
 
+# mirukiwa_start_session LOG COMMAND ARGS...: starts COMMAND (a compositor, whose socket is to
+# be wayland-0) as the user in a D-Bus session of its own (dbus-run-session), its output in LOG,
+# where a shell first leaves the session bus's address and its own PID, which becomes
+# COMMAND's, in the runtime folder. MIRUKIWA_SESSION_PID is dbus-run-session's.
+# mirukiwa_session_up [CONDITION...]: waits up to 20 s until the socket, the bus and the PID
+# are there and CONDITION (a command, if given) holds; then sets MIRUKIWA_WAYLAND_DISPLAY,
+# MIRUKIWA_WAYLAND_BUS and MIRUKIWA_SESSION_COMMAND_PID. False when the session ends first,
+# with the log's end on stderr.
+mirukiwa_start_session() {
+  local log=$1
+  shift
+  MIRUKIWA_WAYLAND_DISPLAY="" MIRUKIWA_WAYLAND_BUS="" MIRUKIWA_SWAYSOCK=""
+  MIRUKIWA_SESSION_LOG=$log MIRUKIWA_SESSION_COMMAND_PID=""
+  spawn_as_wayland_user dbus-run-session -- sh -c \
+    'printf %s "$DBUS_SESSION_BUS_ADDRESS" >"$0/bus"; echo $$ >"$0/session.pid"; exec "$@"' \
+    "$MIRUKIWA_WAYLAND_RUNTIME" "$@" >"$log" 2>&1 &
+  MIRUKIWA_SESSION_PID=$!
+}
+
+mirukiwa_session_up() {
+  local runtime=$MIRUKIWA_WAYLAND_RUNTIME _
+  for _ in $(seq 200); do
+    if [ -S "$runtime/wayland-0" ] && [ -s "$runtime/bus" ] && [ -s "$runtime/session.pid" ] &&
+      { [ $# -eq 0 ] || "$@"; }; then
+      # shellcheck disable=SC2034
+      MIRUKIWA_SESSION_COMMAND_PID=$(cat "$runtime/session.pid")
+      MIRUKIWA_WAYLAND_DISPLAY=wayland-0 MIRUKIWA_WAYLAND_BUS=$(cat "$runtime/bus")
+      return 0
+    fi
+    kill -0 "$MIRUKIWA_SESSION_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  tail -n 20 "$MIRUKIWA_SESSION_LOG" >&2
+  return 1
+}
+
 # Whether process PID still runs (and is not a zombie left for its parent).
 mirukiwa_running() {
   local state

@@ -26,7 +26,6 @@ mirukiwa_start_gnome() {
   local size=${1:-1920x1080} runtime monitors=() _
   mirukiwa_compositor_folder || return 1
   runtime=$MIRUKIWA_WAYLAND_RUNTIME
-  MIRUKIWA_WAYLAND_DISPLAY="" MIRUKIWA_WAYLAND_BUS="" MIRUKIWA_SWAYSOCK=""
   as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings"
   as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings/keyfile" >/dev/null <<'END'
 [org/gnome/desktop/background]
@@ -45,31 +44,19 @@ END
     --nofork --nopidfile >"$runtime/system-bus.log" 2>&1 &
   MIRUKIWA_GNOME_SYSTEM_BUS_PID=$!
   for _ in $(seq "${2:-1}"); do monitors+=(--virtual-monitor "$size"); done
-  # The shell in the session says where the bus is and execs the shell, whose PID it leaves.
   # No FUSE mount of gvfs in the runtime folder, which would outlive the session and keep the
   # folder from being removed.
-  spawn_as_wayland_user env GSETTINGS_BACKEND=keyfile GVFS_DISABLE_FUSE=1 \
-    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus" dbus-run-session -- sh -c \
-    'printf %s "$DBUS_SESSION_BUS_ADDRESS" >"$0/bus"; echo $$ >"$0/shell.pid"; exec gnome-shell "$@"' \
-    "$runtime" --headless --wayland --no-x11 --wayland-display wayland-0 "${monitors[@]}" \
-    >"$runtime/shell.log" 2>&1 &
-  MIRUKIWA_GNOME_SESSION_PID=$!
-  MIRUKIWA_GNOME_PID=""
-  for _ in $(seq 200); do
-    # Up once it has said so: the socket and the bus come earlier than its D-Bus services.
-    if [ -S "$runtime/wayland-0" ] && [ -s "$runtime/bus" ] &&
-      grep -q "GNOME Shell started" "$runtime/shell.log"; then
-      MIRUKIWA_GNOME_PID=$(cat "$runtime/shell.pid")
-      MIRUKIWA_WAYLAND_DISPLAY=wayland-0 MIRUKIWA_WAYLAND_BUS=$(cat "$runtime/bus")
-      MIRUKIWA_COMPOSITOR=gnome
-      mirukiwa_input_start python3 "$MIRUKIWA_MUTTER_INPUT" && return 0
-      break
-    fi
-    kill -0 "$MIRUKIWA_GNOME_SESSION_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "GNOME Shell did not start:" >&2
-  tail -n 20 "$runtime/shell.log" >&2
+  mirukiwa_start_session "$runtime/shell.log" env GSETTINGS_BACKEND=keyfile GVFS_DISABLE_FUSE=1 \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus" gnome-shell --headless --wayland \
+    --no-x11 --wayland-display wayland-0 "${monitors[@]}"
+  MIRUKIWA_GNOME_SESSION_PID=$MIRUKIWA_SESSION_PID
+  # Up once it has said so: the socket and the bus come earlier than its D-Bus services.
+  if mirukiwa_session_up grep -q "GNOME Shell started" "$runtime/shell.log"; then
+    MIRUKIWA_GNOME_PID=$MIRUKIWA_SESSION_COMMAND_PID
+    MIRUKIWA_COMPOSITOR=gnome
+    mirukiwa_input_start python3 "$MIRUKIWA_MUTTER_INPUT" && return 0
+  fi
+  echo "GNOME Shell did not start" >&2
   mirukiwa_stop_gnome
   return 1
 }

@@ -19,36 +19,25 @@ source "$(dirname "${BASH_SOURCE[0]}")/compositor.sh"
 MIRUKIWA_FAKE_INPUT=${MIRUKIWA_FAKE_INPUT:-$PWD/build/native/tests/wayland/wayland_fake_input}
 
 mirukiwa_start_kwin() {
-  local size=${1:-1920x1080} runtime _
+  local size=${1:-1920x1080} runtime
   if [ ! -x "$MIRUKIWA_FAKE_INPUT" ]; then
     echo "no $MIRUKIWA_FAKE_INPUT: build wayland_fake_input (plasma-wayland-protocols)" >&2
     return 1
   fi
   mirukiwa_compositor_folder || return 1
   runtime=$MIRUKIWA_WAYLAND_RUNTIME
-  MIRUKIWA_WAYLAND_DISPLAY="" MIRUKIWA_WAYLAND_BUS="" MIRUKIWA_SWAYSOCK=""
   as_wayland_user cp /usr/bin/kwin_wayland "$runtime/kwin_wayland" || return 1
-  # The shell in the session says where the bus is and execs KWin, whose PID it leaves.
-  spawn_as_wayland_user env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 dbus-run-session -- sh -c \
-    'printf %s "$DBUS_SESSION_BUS_ADDRESS" >"$0/bus"; echo $$ >"$0/kwin.pid"; exec "$0/kwin_wayland" "$@"' \
-    "$runtime" --virtual --socket wayland-0 --width "${size%x*}" --height "${size#*x}" \
-    --output-count "${2:-1}" --scale "${3:-1}" --no-lockscreen >"$runtime/kwin.log" 2>&1 &
-  MIRUKIWA_KWIN_SESSION_PID=$!
-  MIRUKIWA_KWIN_PID=""
-  for _ in $(seq 100); do
-    if [ -S "$runtime/wayland-0" ] && [ -s "$runtime/bus" ] && [ -s "$runtime/kwin.pid" ]; then
-      MIRUKIWA_KWIN_PID=$(cat "$runtime/kwin.pid")
-      MIRUKIWA_WAYLAND_DISPLAY=wayland-0 MIRUKIWA_WAYLAND_BUS=$(cat "$runtime/bus")
-      MIRUKIWA_COMPOSITOR=kwin
-      # The fake input's first roundtrip is the sign that KWin takes clients.
-      mirukiwa_input_start "$MIRUKIWA_FAKE_INPUT" && return 0
-      break
-    fi
-    kill -0 "$MIRUKIWA_KWIN_SESSION_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "KWin did not start:" >&2
-  tail -n 20 "$runtime/kwin.log" >&2
+  mirukiwa_start_session "$runtime/kwin.log" env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    "$runtime/kwin_wayland" --virtual --socket wayland-0 --width "${size%x*}" \
+    --height "${size#*x}" --output-count "${2:-1}" --scale "${3:-1}" --no-lockscreen
+  MIRUKIWA_KWIN_SESSION_PID=$MIRUKIWA_SESSION_PID
+  # The fake input's first roundtrip is the sign that KWin takes clients.
+  if mirukiwa_session_up; then
+    MIRUKIWA_KWIN_PID=$MIRUKIWA_SESSION_COMMAND_PID
+    MIRUKIWA_COMPOSITOR=kwin
+    mirukiwa_input_start "$MIRUKIWA_FAKE_INPUT" && return 0
+  fi
+  echo "KWin did not start" >&2
   mirukiwa_stop_kwin
   return 1
 }

@@ -38,6 +38,8 @@ source scripts/kwin.sh
 source scripts/gnome.sh
 # shellcheck source=scripts/weston.sh
 source scripts/weston.sh
+# shellcheck source=tests/wayland/clients.sh
+source tests/wayland/clients.sh
 
 # Two outputs of this size side by side; the frame of the test seam.
 width=640 height=480 outputs=2
@@ -60,14 +62,6 @@ fail() {
   return 1
 }
 
-# The client as the compositor's user, its stdout in $out/CASE.out; its PID in $started.
-start_client() {
-  local case=$1
-  shift
-  spawn_as_wayland_user "$client" "$@" >"$out/$case.out" 2>"$out/$case.err" &
-  started=$!
-  pids+=("$started")
-}
 # held CASE N: whether the client has said "held" N times within 10 s (its held frames are
 # shown on N outputs).
 held() {
@@ -77,18 +71,6 @@ held() {
     sleep 0.1
   done
   return 1
-}
-# exited PID SECONDS: `code` is the exit code once it has ended, or empty after that long.
-exited() {
-  code=
-  for _ in $(seq $(($2 * 20))); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      code=0
-      wait "$1" || code=$?
-      return 0
-    fi
-    sleep 0.05
-  done
 }
 # covered CASE: whether every output shows the core's frame (the compositor may show a new
 # surface's first frames late, so a few captures are tried).

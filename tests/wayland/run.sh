@@ -42,6 +42,8 @@ chmod 755 "$out"
 source scripts/sway.sh
 # shellcheck source=tests/wayland/idle-checks.sh
 source tests/wayland/idle-checks.sh
+# shellcheck source=tests/wayland/clients.sh
+source tests/wayland/clients.sh
 export MIRUKIWA_WAYLAND_PATH=$client_dir:/usr/bin:/bin
 
 pids=()
@@ -60,14 +62,6 @@ fail() {
 }
 say() { echo "wayland test: $*"; }
 
-# The client as the compositor's user, its stdout in $out/NAME.out; its PID in $started.
-start_client() {
-  local name=$1
-  shift
-  spawn_as_wayland_user "$client" "$@" >"$out/$name.out" 2>"$out/$name.err" &
-  started=$!
-  pids+=("$started")
-}
 # Waits until the client has said "held" N times (its held frames are shown).
 wait_held() {
   for _ in $(seq 100); do
@@ -75,18 +69,6 @@ wait_held() {
     sleep 0.1
   done
   fail "$1: no held frame (stderr: $(cat "$out/$1.err"))"
-}
-# exited PID SECONDS: `code` is the exit code once it has ended, or empty after that long.
-exited() {
-  code=
-  for _ in $(seq $(($2 * 20))); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      code=0
-      wait "$1" || code=$?
-      return
-    fi
-    sleep 0.05
-  done
 }
 capture() { as_wayland_user grim -t ppm -o "$2" - >"$out/$1.ppm"; }
 # matches NAME OUTPUT COUNT SEED FRAMES WIDTH HEIGHT SCALE: whether the output shows the core's

@@ -1,0 +1,26 @@
+# shellcheck shell=bash
+# Sourced by the Wayland tests that run the client on a compositor of a rig (scripts/sway.sh,
+# kwin.sh, gnome.sh, weston.sh), with `client` the program and `out` the folder for its output.
+#
+# start_client NAME ARGS... : starts the client as the compositor's user, its stdout in
+# $out/NAME.out and its stderr in $out/NAME.err; its PID in `started`, also added to `pids`.
+# exited PID SECONDS: `code` is the exit code once it has ended, or empty after that long.
+start_client() {
+  local name=$1
+  shift
+  spawn_as_wayland_user "$client" "$@" >"$out/$name.out" 2>"$out/$name.err" &
+  started=$!
+  pids+=("$started")
+}
+
+exited() {
+  code=
+  for _ in $(seq $(($2 * 20))); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      code=0
+      wait "$1" || code=$?
+      return 0
+    fi
+    sleep 0.05
+  done
+}
