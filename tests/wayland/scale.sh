@@ -33,6 +33,8 @@ source scripts/sway.sh
 MIRUKIWA_FAKE_INPUT=$PWD/$build/tests/wayland/wayland_fake_input
 # shellcheck source=scripts/kwin.sh
 source scripts/kwin.sh
+# shellcheck source=tests/wayland/clients.sh
+source tests/wayland/clients.sh
 
 pids=()
 cleanup() {
@@ -51,14 +53,6 @@ fail() {
 }
 say() { echo "wayland scale test: $*"; }
 
-# The client as the compositor's user, its stdout in $out/NAME.out; its PID in $started.
-start_client() {
-  local name=$1
-  shift
-  spawn_as_wayland_user "$client" "$@" >"$out/$name.out" 2>"$out/$name.err" &
-  started=$!
-  pids+=("$started")
-}
 # held NAME LINE: waits until the client has said that held frame (it is on the screen).
 held() {
   for _ in $(seq 200); do
