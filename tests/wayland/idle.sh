@@ -37,6 +37,8 @@ source scripts/gnome.sh
 source scripts/weston.sh
 # shellcheck source=tests/wayland/idle-checks.sh
 source tests/wayland/idle-checks.sh
+# shellcheck source=tests/wayland/clients.sh
+source tests/wayland/clients.sh
 
 pids=()
 cleanup() {
@@ -52,14 +54,6 @@ fail() {
 }
 say() { echo "wayland idle test: $*"; }
 
-# The client as the compositor's user, its stdout in $out/NAME.out; its PID in $started.
-start_client() {
-  local name=$1
-  shift
-  spawn_as_wayland_user "$client" "$@" >"$out/$name.out" 2>"$out/$name.err" &
-  started=$!
-  pids+=("$started")
-}
 # shows NAME COUNT: waits up to 10 s until the client NAME has told of COUNT held frames.
 shows() {
   for _ in $(seq 200); do
