@@ -11,7 +11,8 @@
 #   3. KWin at scale 1.5 (which offers a fractional scale and a viewport): the buffer is the
 #      output's physical size, every field pixel a whole 2 x 2 block of it, and the capture is
 #      the core's frame of the physical size halved, pixel for pixel, with no colour of a
-#      resampling.
+#      resampling. At 2.5 on an output whose physical width is not a whole number of blocks,
+#      the blocks are 3 x 3 and the pixels past the last one are the background.
 #   4. weston, whose screenshooter keeps the unused byte of an XRGB pixel as alpha: its
 #      screenshot is the core's frame, opaque (with that byte 0 it would be transparent black).
 # Captures are left in build/native/wayland-scale/.
@@ -64,22 +65,54 @@ held() {
 }
 # The peak of the client's resident memory so far, in kB.
 peak() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+# cut_capture WIDTH HEIGHT [sliver]: the PPM capture on stdin cut to its top left WIDTH x HEIGHT
+# pixels, on stdout. With "sliver", only when the pixels cut off are all in the picture's
+# background colour (its most common one); nothing otherwise.
+cut_capture() {
+  python3 -c '
+import collections, re, sys
+data = sys.stdin.buffer.read()
+header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+width, height = int(header.group(1)), int(header.group(2))
+pixels = data[header.end():]
+want_width, want_height = int(sys.argv[1]), int(sys.argv[2])
+row = lambda y, start, end: pixels[(y * width + start) * 3:(y * width + end) * 3]
+kept = b"".join(row(y, 0, want_width) for y in range(want_height))
+if len(sys.argv) > 3:
+    rest = b"".join(row(y, want_width, width) for y in range(want_height))
+    rest += pixels[want_height * width * 3:]
+    colours = lambda part: {part[i:i + 3] for i in range(0, len(part), 3)}
+    every7th = (kept[i:i + 3] for i in range(0, len(kept), 3 * 7))
+    background = collections.Counter(every7th).most_common(1)[0][0]
+    if colours(rest) - {background}:
+        sys.exit("the pixels past the blocks are %s, not the background %s"
+                 % (colours(rest), background))
+sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (want_width, want_height) + kept)' "$@"
+}
 # shows NAME OUTPUT COUNT SEED FRAMES WIDTH HEIGHT SCALE: whether the output shows the core's
 # frame from its top left corner, each field pixel a block. An output whose size is not a whole
 # number of blocks (8192 at scale 3) has a sliver at its right and bottom edges that no surface
 # covers: the capture is cut to the blocks.
 shows() {
-  local name=$1 output=$2 width=$(($6 * $8)) height=$(($7 * $8))
+  local name=$1 output=$2
   for _ in $(seq 5); do
-    as_wayland_user grim -t ppm -o "$output" - | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-magic, width, height, maximum, pixels = data.split(maxsplit=4)
-width, height, want_width, want_height = int(width), int(height), int(sys.argv[1]), int(sys.argv[2])
-rows = [pixels[y * width * 3:(y * width + want_width) * 3] for y in range(want_height)]
-sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (want_width, want_height) + b"".join(rows))' \
-      "$width" "$height" >"$out/$name.ppm"
+    as_wayland_user grim -t ppm -o "$output" - |
+      cut_capture $(($6 * $8)) $(($7 * $8)) >"$out/$name.ppm"
     "$check" "$out/$name.ppm" "${@:3}" 2>"$out/$name.check" && return 0
+    sleep 0.3
+  done
+  cat "$out/$name.check" >&2
+  return 1
+}
+# kwin_shows NAME COUNT SEED FRAMES WIDTH HEIGHT SCALE: the same for KWin's one output, whose
+# pixels past the last whole block must be the background.
+kwin_shows() {
+  local name=$1
+  for _ in $(seq 5); do
+    mirukiwa_compositor_capture "$out/$name.png"
+    convert "$out/$name.png" ppm:- |
+      cut_capture $(($5 * $7)) $(($6 * $7)) sliver >"$out/$name.ppm" 2>"$out/$name.check" &&
+      "$check" "$out/$name.ppm" "${@:2}" 2>"$out/$name.check" && return 0
     sleep 0.3
   done
   cat "$out/$name.check" >&2
@@ -150,17 +183,20 @@ mirukiwa_stop_sway
 mirukiwa_start_kwin 1920x1080 1 1.5 || fail "KWin did not start"
 start_client kwin --test-seed 7 --test-frames 6 --count 3
 held kwin "held 6 1440x810 scale 2"
-for _ in $(seq 5); do
-  mirukiwa_compositor_capture "$out/kwin.png"
-  convert "$out/kwin.png" "$out/kwin.ppm"
-  "$check" "$out/kwin.ppm" 3 7 6 1440 810 2 2>"$out/kwin.check" && break
-  sleep 0.3
-done
-"$check" "$out/kwin.ppm" 3 7 6 1440 810 2 || fail "KWin at 1.5 does not show the core's frame"
+kwin_shows kwin 3 7 6 1440 810 2 || fail "KWin at 1.5 does not show the core's frame"
 kill -TERM "$started"
 wait "$started" || fail "it did not end with 0 on KWin"
 mirukiwa_stop_compositor
 say "on KWin at 1.5 every field pixel is a whole 2x2 block of the core's frame"
+# 1281 x 721 at 2.5 are 3203 x 1803 physical pixels: 1067 x 601 blocks of 3, and two columns.
+mirukiwa_start_kwin 1281x721 1 2.5 || fail "KWin did not start"
+start_client kwin-odd --test-seed 7 --test-frames 6 --count 3
+held kwin-odd "held 6 1067x601 scale 3"
+kwin_shows kwin-odd 3 7 6 1067 601 3 || fail "KWin at 2.5 does not show the core's frame"
+kill -TERM "$started"
+wait "$started" || fail "it did not end with 0 on KWin"
+mirukiwa_stop_compositor
+say "on KWin at 2.5 every field pixel is a whole 3x3 block, and the pixels past them the background"
 
 # 4. weston on its headless backend; --debug lets a client other than its own take screenshots.
 mirukiwa_compositor_folder || fail "no runtime folder"
@@ -174,6 +210,7 @@ done
 MIRUKIWA_WAYLAND_DISPLAY=wayland-0
 start_client weston --test-seed 7 --test-frames 6 --count 3
 held weston "held 6 320x240 scale 1"
+# shellcheck disable=SC2016  # the folder is the inner shell's $0
 as_wayland_user sh -c 'cd "$0" && exec weston-screenshooter' "$MIRUKIWA_WAYLAND_RUNTIME" ||
   fail "weston-screenshooter failed"
 convert "$MIRUKIWA_WAYLAND_RUNTIME"/wayland-screenshot-*.png "$out/weston.ppm"
