@@ -82,6 +82,15 @@ bool Is(const char* interface, const wl_interface& wanted) {
   return std::strcmp(interface, wanted.name) == 0;
 }
 
+// The shell's destroy request came with version 3; before it, the object is only dropped.
+void DestroyLayerShell(zwlr_layer_shell_v1* shell) {
+  if (zwlr_layer_shell_v1_get_version(shell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) {
+    zwlr_layer_shell_v1_destroy(shell);
+  } else {
+    wl_proxy_destroy(reinterpret_cast<wl_proxy*>(shell));
+  }
+}
+
 }  // namespace
 
 Client::Client(const ClientOptions& options)
@@ -105,8 +114,9 @@ Client::Client(const ClientOptions& options)
     throw std::runtime_error("the compositor offers no xdg-shell (xdg_wm_base)");
   // Full screen, each output gets its surface once it has described itself (OutputDone).
   if (options_.window) {
-    window_ = std::make_unique<OutputSaver>(globals_, nullptr, options_.surface,
-                                            [this](wl_output* o) { return ScaleOf(o); });
+    window_ = std::make_unique<OutputSaver>(
+        globals_, nullptr, options_.surface, [this](wl_output* o) { return ScaleOf(o); },
+        RoleFor(nullptr));
   }
   wl_display_flush(display_);
 }
@@ -122,6 +132,7 @@ Client::~Client() {
   if (seat_) wl_seat_destroy(seat_);
   if (globals_.fractionalScale) wp_fractional_scale_manager_v1_destroy(globals_.fractionalScale);
   if (globals_.viewporter) wp_viewporter_destroy(globals_.viewporter);
+  if (globals_.layerShell) DestroyLayerShell(globals_.layerShell);
   if (globals_.wmBase) xdg_wm_base_destroy(globals_.wmBase);
   if (globals_.shm) wl_shm_destroy(globals_.shm);
   if (globals_.compositor) wl_compositor_destroy(globals_.compositor);
@@ -149,6 +160,8 @@ void Client::Global(uint32_t name, const char* interface, uint32_t version) {
   } else if (Is(interface, wp_fractional_scale_manager_v1_interface)) {
     globals_.fractionalScale = static_cast<wp_fractional_scale_manager_v1*>(
         bind(wp_fractional_scale_manager_v1_interface, 1));
+  } else if (Is(interface, zwlr_layer_shell_v1_interface) && options_.overlay) {
+    globals_.layerShell = static_cast<zwlr_layer_shell_v1*>(bind(zwlr_layer_shell_v1_interface, 3));
   } else if (Is(interface, wl_seat_interface) && !seat_) {
     seat_ = static_cast<wl_seat*>(bind(wl_seat_interface, 5));
     seatName_ = name;
@@ -176,18 +189,23 @@ void Client::GlobalRemove(uint32_t name) {
   const auto gone = std::find_if(outputs_.begin(), outputs_.end(),
                                  [&](const OutputEntry& entry) { return entry.name == name; });
   if (gone != outputs_.end()) {
-    if (pointerSurface_ && gone->saver && gone->saver->Surface() == pointerSurface_) {
-      pointerSurface_ = nullptr;
-    }
-    // The keyboard's focus goes with the surface: not taken by anyone, so it ends nothing.
-    if (keyboardSurface_ && gone->saver && gone->saver->Surface() == keyboardSurface_) {
-      keyboardSurface_ = nullptr;
-      hadKeyboard_ = false;
-    }
-    gone->saver.reset();
+    DropSaver(*gone);
     wl_output_destroy(gone->output);
     outputs_.erase(gone);
   }
+}
+
+void Client::DropSaver(OutputEntry& entry) {
+  if (!entry.saver) return;
+  wl_surface* surface = entry.saver->Surface();
+  if (pointerSurface_ == surface) pointerSurface_ = nullptr;
+  entry.saver.reset();
+  if (focus_ != Focus::Own || keyboardSurface_ != surface) return;
+  // The keyboard's focus went with the surface, to none of its own for now: the compositor
+  // may give it another, and KeyboardDeadline() holds it to that.
+  focus_ = Focus::OwnGone;
+  keyboardSurface_ = nullptr;
+  hadKeyboard_ = false;
 }
 
 Client::OutputEntry* Client::Find(wl_output* output) {
@@ -233,8 +251,9 @@ void Client::Cover(OutputEntry& entry) {
   // once it has described itself (and once the globals are known).
   if (options_.window || !showing_ || entry.saver || !entry.described) return;
   if (!globals_.wmBase || !globals_.compositor || !globals_.shm) return;
-  entry.saver = std::make_unique<OutputSaver>(globals_, entry.output, options_.surface,
-                                              [this](wl_output* o) { return ScaleOf(o); });
+  entry.saver = std::make_unique<OutputSaver>(
+      globals_, entry.output, options_.surface, [this](wl_output* o) { return ScaleOf(o); },
+      RoleFor(entry.output));
   entry.saver->OutputChanged(entry.description);
 }
 
@@ -246,12 +265,27 @@ void Client::Show() {
 void Client::Hide() {
   showing_ = false;
   for (auto& entry : outputs_) entry.saver.reset();
+  focus_ = Focus::None;
   keyboardSurface_ = nullptr;
   hadKeyboard_ = false;
+  leftGone_ = false;
+  unfocusedSince_ = NoTick;
   pointerSurface_ = nullptr;
   mouseSurface_ = nullptr;
   mouseOrigin_ = NoMouseOrigin;
   ended_ = false;
+}
+
+RoleMaker Client::RoleFor(wl_output* output) {
+  const ClientGlobals globals = globals_;
+  if (output && globals.layerShell) {
+    return [globals, output](wl_surface* surface, RoleListener& listener) {
+      return MakeOverlayRole(globals.layerShell, surface, output, listener);
+    };
+  }
+  return [globals, output](wl_surface* surface, RoleListener& listener) {
+    return MakeToplevelRole(globals.wmBase, surface, output, listener);
+  };
 }
 
 void Client::Ping(uint32_t serial) {
@@ -285,8 +319,10 @@ void Client::DropKeyboard() {
   }
   keyboard_ = nullptr;
   // The last keyboard unplugged (its leave comes with it): nobody took the focus.
+  focus_ = Focus::None;
   keyboardSurface_ = nullptr;
   hadKeyboard_ = false;
+  unfocusedSince_ = NoTick;
 }
 
 void Client::DropPointer() {
@@ -300,25 +336,65 @@ void Client::DropPointer() {
   pointerSurface_ = nullptr;
 }
 
+bool Client::OwnSurface(wl_surface* surface) const {
+  return std::any_of(outputs_.begin(), outputs_.end(), [surface](const OutputEntry& entry) {
+    return entry.saver && entry.saver->Surface() == surface;
+  });
+}
+
 void Client::KeyboardEnter(wl_surface* surface) {
-  if (options_.window || !surface) return;
-  if (std::any_of(outputs_.begin(), outputs_.end(), [surface](const OutputEntry& entry) {
-        return entry.saver && entry.saver->Surface() == surface;
-      })) {
+  if (options_.window) return;
+  // Null: a surface it destroyed after the compositor gave it the focus (an output that went
+  // in a storm of them), which was its own.
+  if (!surface) {
+    focus_ = Focus::OwnGone;
+    keyboardSurface_ = nullptr;
+  } else if (OwnSurface(surface)) {
+    focus_ = Focus::Own;
     keyboardSurface_ = surface;
   }
 }
 
-void Client::KeyboardLeave(wl_surface*) {
-  // One keyboard has one focus: whatever it leaves (a surface already destroyed comes as
-  // null), it is on none of the saver's surfaces until the next enter.
+void Client::KeyboardLeave(wl_surface* surface) {
+  // One keyboard has one focus: whatever it leaves, it is on none of the saver's surfaces
+  // until the next enter.
+  focus_ = Focus::None;
   keyboardSurface_ = nullptr;
+  leftGone_ = surface == nullptr;
 }
 
 void Client::Dispatched() {
   if (options_.window) return;
-  if (hadKeyboard_ && !keyboardSurface_) ended_ = true;
-  hadKeyboard_ = keyboardSurface_ != nullptr;
+  // A surface that the compositor will not show again goes, as with its output (here, and not
+  // in its own listener, which libwayland is still running).
+  for (auto& entry : outputs_) {
+    if (entry.saver && entry.saver->Gone()) DropSaver(entry);
+  }
+  // A leave from one of its live surfaces, with no enter after it: taken by something else.
+  // One that names a destroyed surface says only that the surface went; where the focus goes
+  // then is for KeyboardDeadline() to see.
+  if (hadKeyboard_ && focus_ == Focus::None && !leftGone_) ended_ = true;
+  hadKeyboard_ = focus_ == Focus::Own;
+  leftGone_ = false;
+  Watch(LoopClock::now());
+}
+
+LoopClock::time_point Client::KeyboardDeadline() const {
+  return unfocusedSince_ == NoTick ? NoTick : unfocusedSince_ + KeyboardGrace;
+}
+
+void Client::Watch(LoopClock::time_point now) {
+  // A seat without a keyboard gives nothing to wait for.
+  const bool counts = !options_.window && keyboard_ && focus_ != Focus::Own &&
+                      std::any_of(outputs_.begin(), outputs_.end(), [](const OutputEntry& entry) {
+                        return entry.saver && entry.saver->Presented();
+                      });
+  if (!counts) {
+    unfocusedSince_ = NoTick;
+    return;
+  }
+  if (unfocusedSince_ == NoTick) unfocusedSince_ = now;
+  if (now >= KeyboardDeadline()) ended_ = true;
 }
 
 void Client::Keymap(uint32_t format, int fd, uint32_t size) {

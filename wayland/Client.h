@@ -1,18 +1,21 @@
 // The client's connection to the compositor: the globals it needs (compositor, shm, xdg
-// wm_base) and those it uses where offered (viewporter and fractional scale), the outputs as
-// the registry adds and drops them, one OutputSaver per output (or one window), and the seat's
-// keyboard and pointer with the rules that end the saver. The loop that ticks it and waits on
-// the connection is the program's (Main.cpp).
+// wm_base) and those it uses where offered (the layer shell, viewporter and fractional scale),
+// the outputs as the registry adds and drops
+// them, one OutputSaver per output (or one window), and the seat's keyboard and pointer with
+// the rules that end the saver. The loop that ticks it and waits on the connection is the
+// program's (Main.cpp).
 #pragma once
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "HackLoop.h"
 #include "MouseRule.h"
 #include "OutputSaver.h"
 
@@ -24,7 +27,16 @@ struct ClientOptions {
   bool window = false;
   // Full screen, but out of sight until Show(): no surface and no buffer before.
   bool hidden = false;
+  // The overlay layer where the compositor offers the layer shell; false keeps to full-screen
+  // toplevels everywhere (to compare the two).
+  bool overlay = true;
 };
+
+// How long the keyboard may be on none of the saver's surfaces, on a seat that has one, once
+// a surface has had a picture to show: past it, the compositor has put the saver where nobody
+// sees it or can reach it (an overview, another workspace, an output that went with the
+// focus), and the saver ends.
+inline constexpr std::chrono::milliseconds KeyboardGrace{2000};
 
 class Client {
  public:
@@ -42,10 +54,17 @@ class Client {
   // Whether any surface can show a frame now; while none can, nothing is due.
   bool AnyReady() const;
   // After each dispatch of the compositor's events: full screen, the keyboard's focus was on
-  // one of its surfaces and is now on none (another client, a locker or another workspace took
-  // it), which ends the saver. A move between its own surfaces comes as a leave and an enter
-  // in one dispatch, and ends nothing.
+  // one of its surfaces and has left it for none (another client, a locker or another
+  // workspace took it), which ends the saver. A move between its own surfaces comes as a leave
+  // and an enter in one dispatch, and ends nothing; nor does an enter or leave that names a
+  // surface it has destroyed (its output went), which is one of its own.
   void Dispatched();
+  // Full screen, on a seat with a keyboard: the time by which the keyboard has to reach one of
+  // its surfaces (KeyboardGrace after it was last on none of them, or after the first picture),
+  // or NoTick while it is on one, or there is no keyboard.
+  LoopClock::time_point KeyboardDeadline() const;
+  // Ends the saver once `now` is past KeyboardDeadline().
+  void Watch(LoopClock::time_point now);
   // Input, or the compositor, has ended the saver, or no surface can show it (the window's
   // buffers, or every output's, cannot be made).
   bool Ended() const;
@@ -93,6 +112,10 @@ class Client {
   int32_t ScaleOf(wl_output* output);
   void MouseAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
   bool NoneCanDraw() const;
+  bool OwnSurface(wl_surface* surface) const;
+  // An output's saver goes (its output went, or the compositor will not show it again).
+  void DropSaver(OutputEntry& entry);
+  RoleMaker RoleFor(wl_output* output);
   void DropKeyboard();
   void DropPointer();
 
@@ -111,10 +134,17 @@ class Client {
   xkb_keymap* keymap_ = nullptr;
   xkb_state* keyState_ = nullptr;
 
-  // The surface of its own that has the keyboard's focus, and whether one had it after the
-  // last dispatch.
-  wl_surface* keyboardSurface_ = nullptr;
+  // Where the keyboard's focus is: on none of its surfaces, on one of them, or on one it has
+  // destroyed (the enter named it as null, or its output went with the focus).
+  enum class Focus { None, Own, OwnGone };
+  Focus focus_ = Focus::None;
+  wl_surface* keyboardSurface_ = nullptr;  // while Own
+  // Whether the focus was on one of its surfaces after the last dispatch, and whether the last
+  // leave named one it has destroyed.
   bool hadKeyboard_ = false;
+  bool leftGone_ = false;
+  // Since when the keyboard has been on none of its live surfaces, while that counts.
+  LoopClock::time_point unfocusedSince_ = NoTick;
   wl_surface* pointerSurface_ = nullptr;
   wl_surface* mouseSurface_ = nullptr;  // where the mouse origin was seen
   MousePoint mouseOrigin_ = NoMouseOrigin;

@@ -74,8 +74,10 @@ LoopHooks IdleMode::Hooks(LoopHooks client) {
     return mutter_ ? std::min(frame, mutter_->Due()) : frame;
   };
   hooks.tick = [this, due = client.nextDue, tick = client.tick](LoopClock::time_point now) {
-    if (client_.Showing() && now >= due()) return tick(now);
-    return LoopStep::Continue;
+    if (!client_.Showing() || now < due()) return LoopStep::Continue;
+    // A tick may end the saver too (the keyboard never came to it).
+    const LoopStep result = tick(now);
+    return result == LoopStep::Stop && SaverEnded() ? LoopStep::Continue : result;
   };
   return hooks;
 }

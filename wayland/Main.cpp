@@ -8,6 +8,7 @@
 // second copy, 2 for a bad command line, 1 when it cannot run.
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -73,11 +74,17 @@ LoopHooks ClientHooks(Client& client, FramePacer& pacer) {
     return client.Ended() ? LoopStep::Stop : LoopStep::Continue;
   };
   // While no surface can show a frame (the outputs off, the surfaces hidden, the frames not yet
-  // shown), nothing is due and the loop only waits.
-  hooks.nextDue = [&client, &pacer] { return client.AnyReady() ? pacer.Due() : NoTick; };
+  // shown), no frame is due and the loop only waits, but for the keyboard's deadline.
+  hooks.nextDue = [&client, &pacer] {
+    return std::min(client.AnyReady() ? pacer.Due() : NoTick, client.KeyboardDeadline());
+  };
   hooks.tick = [&client, &pacer](LoopClock::time_point now) {
-    client.Tick();
-    pacer.Ticked(now);
+    client.Watch(now);
+    if (client.Ended()) return LoopStep::Stop;
+    if (pacer.IsDue(now)) {
+      client.Tick();
+      pacer.Ticked(now);
+    }
     return LoopStep::Continue;
   };
   return hooks;
@@ -105,6 +112,9 @@ int main(int argc, char** argv) {
   client.surface.count = options.count;
   if (options.testSeed) client.surface.time = TestSeamTime(*options.testSeed, options.testFrames);
   client.surface.bench = BenchMode();
+  // Also for the benchmark and the tests only: full-screen toplevels where the compositor offers
+  // the layer shell too.
+  client.overlay = !std::getenv("MIRUKIWA_WAYLAND_NO_OVERLAY");
   try {
     Client connection(client);
     FramePacer pacer(std::chrono::milliseconds(options.speed), LoopClock::now());

@@ -19,21 +19,6 @@ constexpr int32_t WindowHeight = 480;
 // Two buffers take turns; a third only while the compositor holds both.
 constexpr size_t MaxBuffers = 3;
 
-const xdg_surface_listener xdgSurfaceListener = {
-    .configure = [](void* data, xdg_surface*,
-                    uint32_t serial) { static_cast<OutputSaver*>(data)->SurfaceConfigure(serial); },
-};
-
-const xdg_toplevel_listener toplevelListener = {
-    .configure =
-        [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
-          static_cast<OutputSaver*>(data)->ToplevelConfigure(width, height);
-        },
-    .close = [](void* data, xdg_toplevel*) { static_cast<OutputSaver*>(data)->ToplevelClose(); },
-    .configure_bounds = [](void*, xdg_toplevel*, int32_t, int32_t) {},
-    .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},
-};
-
 const wl_callback_listener frameListener = {
     .done = [](void* data, wl_callback*,
                uint32_t) { static_cast<OutputSaver*>(data)->FrameDone(); },
@@ -104,7 +89,7 @@ LogicalExtent LogicalSize(const OutputDescription& output) {
 
 OutputSaver::OutputSaver(const ClientGlobals& globals, wl_output* output,
                          const SurfaceSettings& settings,
-                         std::function<int32_t(wl_output*)> scaleOf)
+                         std::function<int32_t(wl_output*)> scaleOf, const RoleMaker& role)
     : globals_(globals),
       output_(output),
       settings_(settings),
@@ -112,13 +97,7 @@ OutputSaver::OutputSaver(const ClientGlobals& globals, wl_output* output,
       flock_(settings_.count, settings_.time) {
   surface_ = wl_compositor_create_surface(globals_.compositor);
   wl_surface_add_listener(surface_, &surfaceListener, this);
-  xdgSurface_ = xdg_wm_base_get_xdg_surface(globals_.wmBase, surface_);
-  xdg_surface_add_listener(xdgSurface_, &xdgSurfaceListener, this);
-  toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
-  xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
-  xdg_toplevel_set_title(toplevel_, "Mirukiwa");
-  xdg_toplevel_set_app_id(toplevel_, "mirukiwa-wayland");
-  if (output_) xdg_toplevel_set_fullscreen(toplevel_, output_);
+  role_ = role(surface_, *this);
   if (output_) scale_ = std::max(scaleOf_(output_), 1);
   if (globals_.viewporter && globals_.fractionalScale) {
     viewport_ = wp_viewporter_get_viewport(globals_.viewporter, surface_);
@@ -135,27 +114,20 @@ OutputSaver::~OutputSaver() {
   buffers_.clear();
   if (fractionalScale_) wp_fractional_scale_v1_destroy(fractionalScale_);
   if (viewport_) wp_viewport_destroy(viewport_);
-  xdg_toplevel_destroy(toplevel_);
-  xdg_surface_destroy(xdgSurface_);
+  role_.reset();
   wl_surface_destroy(surface_);
 }
 
-void OutputSaver::ToplevelConfigure(int32_t width, int32_t height) {
-  pendingWidth_ = width;
-  pendingHeight_ = height;
-}
-
-void OutputSaver::SurfaceConfigure(uint32_t serial) {
-  xdg_surface_ack_configure(xdgSurface_, serial);
-  // 0 leaves the size to the client: full screen, the output's logical size; a window keeps
+void OutputSaver::RoleConfigured(int32_t configuredWidth, int32_t configuredHeight) {
+  // 0 leaves the size to the client: on an output, the output's logical size; a window keeps
   // the one it has.
   const bool outputKnown = output_ && outputSize_.width > 0 && outputSize_.height > 0;
-  const bool free = pendingWidth_ <= 0 || pendingHeight_ <= 0;
-  const int32_t width = !free         ? pendingWidth_
+  const bool free = configuredWidth <= 0 || configuredHeight <= 0;
+  const int32_t width = !free         ? configuredWidth
                         : outputKnown ? outputSize_.width
                         : configured_ ? logicalWidth_
                                       : WindowWidth;
-  const int32_t height = !free         ? pendingHeight_
+  const int32_t height = !free         ? configuredHeight
                          : outputKnown ? outputSize_.height
                          : configured_ ? logicalHeight_
                                        : WindowHeight;
@@ -352,6 +324,7 @@ void OutputSaver::Present(const FrameDamage& damage) {
   }
   unsentWhole_ = false;
   unsent_.clear();
+  presented_ = true;
   if (!frameCallback_) {
     frameCallback_ = wl_surface_frame(surface_);
     wl_callback_add_listener(frameCallback_, &frameListener, this);

@@ -1,9 +1,9 @@
-// The saver on one surface: full screen on one output, or a window of its own. It owns the
-// surface with its xdg toplevel, the frame picture at the field's size, the buffers the picture
-// is enlarged into in whole blocks at the output's scale (BlockLayout.h), and its own flock, as
-// XScreenSaver runs one copy of a hack per screen. A frame is composed only when the compositor has
-// asked for one (its frame callback came back): while the output is off or the surface hidden,
-// nothing is drawn there.
+// The saver on one surface: all of one output, or a window of its own. It owns the surface
+// with its role (SurfaceRole.h: the overlay layer or an xdg toplevel), the frame picture at the
+// field's size, the buffers the picture is enlarged into in whole blocks at the output's scale
+// (BlockLayout.h), and its own flock, as XScreenSaver runs one copy of a hack per screen. A frame
+// is composed only when the compositor has asked for one (its frame callback came back): while the
+// output is off or the surface hidden, nothing is drawn there.
 #pragma once
 
 #include <wayland-client.h>
@@ -19,9 +19,9 @@
 #include "FrameTime.h"
 #include "ShmBuffer.h"
 #include "SurfaceFlock.h"
+#include "SurfaceRole.h"
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
-#include "xdg-shell-client-protocol.h"
 
 namespace mirukiwa {
 
@@ -57,21 +57,27 @@ struct ClientGlobals {
   // Both or neither are used: a fractional scale is shown through a viewport.
   wp_viewporter* viewporter = nullptr;
   wp_fractional_scale_manager_v1* fractionalScale = nullptr;
+  // Only where the compositor offers the layer shell.
+  zwlr_layer_shell_v1* layerShell = nullptr;
 };
 
-class OutputSaver {
+class OutputSaver final : RoleListener {
  public:
-  // Full screen on `output`, or (output null) a resizable window titled "Mirukiwa".
+  // All of `output` in the role that `role` gives the surface, or (output null) a window.
   // `scaleOf` tells the scale of an output the window entered.
   OutputSaver(const ClientGlobals& globals, wl_output* output, const SurfaceSettings& settings,
-              std::function<int32_t(wl_output*)> scaleOf);
+              std::function<int32_t(wl_output*)> scaleOf, const RoleMaker& role);
   ~OutputSaver();
   OutputSaver(const OutputSaver&) = delete;
   OutputSaver& operator=(const OutputSaver&) = delete;
 
   wl_surface* Surface() const { return surface_; }
-  // The compositor asked the toplevel to close (the window's close button).
+  // The compositor asked the surface to close (the window's close button).
   bool CloseRequested() const { return closeRequested_; }
+  // The compositor will not show the surface again: this saver is to go.
+  bool Gone() const { return gone_; }
+  // Since the first buffer was committed: the compositor has had a picture to show.
+  bool Presented() const { return presented_; }
   // Why the saver cannot show anything here (its buffers cannot be made: too large, no memory),
   // or empty. Said once on stderr when it happens; the surface then draws nothing until a new
   // size or scale gives buffers that can be made. Kept rather than thrown: the events that get
@@ -91,9 +97,9 @@ class OutputSaver {
   void OutputChanged(const OutputDescription& output);
 
   // For the listeners.
-  void ToplevelConfigure(int32_t width, int32_t height);
-  void SurfaceConfigure(uint32_t serial);
-  void ToplevelClose() { closeRequested_ = true; }
+  void RoleConfigured(int32_t width, int32_t height) override;
+  void RoleCloseAsked() override { closeRequested_ = true; }
+  void RoleGone() override { gone_ = true; }
   void FrameDone();
   void SurfaceEnter(wl_output* output);
   void PreferredScale(uint32_t scale120);
@@ -118,16 +124,15 @@ class OutputSaver {
   SurfaceSettings settings_;
   std::function<int32_t(wl_output*)> scaleOf_;
   wl_surface* surface_ = nullptr;
-  xdg_surface* xdgSurface_ = nullptr;
-  xdg_toplevel* toplevel_ = nullptr;
+  std::unique_ptr<SurfaceRole> role_;
   wp_viewport* viewport_ = nullptr;
   wp_fractional_scale_v1* fractionalScale_ = nullptr;
   wl_callback* frameCallback_ = nullptr;
 
-  int32_t pendingWidth_ = 0;
-  int32_t pendingHeight_ = 0;
   bool configured_ = false;
   bool closeRequested_ = false;
+  bool gone_ = false;
+  bool presented_ = false;
   std::string failure_;
   // The surface's size as configured, in logical pixels.
   int32_t logicalWidth_ = 0;
