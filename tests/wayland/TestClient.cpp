@@ -1,7 +1,8 @@
 // A small Wayland client for the tests on sway, in one of two parts:
-//   notice W H: a W x H surface of solid red on the overlay layer, in the top right corner and
-//     without the keyboard, as a notification daemon shows one; it says "shown" once the
-//     compositor has shown it, and stays until it is ended;
+//   notice W H LAYER [exclusive]: a W x H surface of solid red on the layer (top or overlay),
+//     in the top right corner and without the keyboard, as a notification daemon shows one, or
+//     holding the keyboard as a locker's would; it says "shown" once the compositor has shown
+//     it, and stays until it is ended;
 //   pointer: a virtual pointer on the seat, which it moves as its standard input says, one
 //     command a line, answering each with "ok" once the compositor has taken it:
 //       to X Y W H    to X, Y of an area W x H spread over all outputs
@@ -75,7 +76,8 @@ const zwlr_layer_surface_v1_listener noticeListener = {
     .closed = [](void*, zwlr_layer_surface_v1*) {},
 };
 
-int ShowNotice(wl_display* display, const Globals& globals, int32_t width, int32_t height) {
+int ShowNotice(wl_display* display, const Globals& globals, int32_t width, int32_t height,
+               std::string_view onLayer, bool exclusive) {
   if (!globals.layerShell) {
     std::fprintf(stderr, "no layer shell\n");
     return 1;
@@ -86,11 +88,16 @@ int ShowNotice(wl_display* display, const Globals& globals, int32_t width, int32
     for (int32_t x = 0; x < width; ++x) view.At(x, y) = 0xFFFF0000;
   }
   Notice notice{&buffer, wl_compositor_create_surface(globals.compositor)};
-  zwlr_layer_surface_v1* layer =
-      zwlr_layer_shell_v1_get_layer_surface(globals.layerShell, notice.surface, nullptr,
-                                            ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "notifications");
+  zwlr_layer_surface_v1* layer = zwlr_layer_shell_v1_get_layer_surface(
+      globals.layerShell, notice.surface, nullptr,
+      onLayer == "top" ? ZWLR_LAYER_SHELL_V1_LAYER_TOP : ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+      "notifications");
   zwlr_layer_surface_v1_add_listener(layer, &noticeListener, &notice);
   zwlr_layer_surface_v1_set_size(layer, width, height);
+  if (exclusive) {
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+  }
   zwlr_layer_surface_v1_set_anchor(
       layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
   wl_surface_commit(notice.surface);
@@ -146,8 +153,8 @@ int MovePointer(wl_display* display, const Globals& globals) {
 
 int main(int argc, char** argv) {
   const std::string_view part = argc > 1 ? argv[1] : "";
-  if (!(part == "notice" && argc == 4) && part != "pointer") {
-    std::fprintf(stderr, "usage: %s notice W H | pointer\n", argv[0]);
+  if (!(part == "notice" && (argc == 5 || argc == 6)) && part != "pointer") {
+    std::fprintf(stderr, "usage: %s notice W H top|overlay [exclusive] | pointer\n", argv[0]);
     return 2;
   }
   wl_display* display = wl_display_connect(nullptr);
@@ -160,7 +167,8 @@ int main(int argc, char** argv) {
   wl_registry_add_listener(registry, &registryListener, &globals);
   wl_display_roundtrip(display);
   const int code = part == "notice"
-                       ? ShowNotice(display, globals, std::stoi(argv[2]), std::stoi(argv[3]))
+                       ? ShowNotice(display, globals, std::stoi(argv[2]), std::stoi(argv[3]),
+                                    argv[4], argc == 6 && std::string_view(argv[5]) == "exclusive")
                        : MovePointer(display, globals);
   wl_display_disconnect(display);
   return code;

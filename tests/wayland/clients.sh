@@ -4,11 +4,14 @@
 #
 # start_client NAME ARGS... : starts the client as the compositor's user, its stdout in
 # $out/NAME.out and its stderr in $out/NAME.err; its PID in `started`, also added to `pids`.
+# Its environment gets the assignments in `client_env` (MIRUKIWA_WAYLAND_NO_OVERLAY=1: full-screen
+# toplevels, as where a compositor has no layer shell).
 # exited PID SECONDS: `code` is the exit code once it has ended, or empty after that long.
+client_env=()
 start_client() {
   local name=$1
   shift
-  spawn_as_wayland_user "$client" "$@" >"$out/$name.out" 2>"$out/$name.err" &
+  spawn_as_wayland_user env "${client_env[@]}" "$client" "$@" >"$out/$name.out" 2>"$out/$name.err" &
   started=$!
   pids+=("$started")
 }

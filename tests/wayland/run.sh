@@ -6,9 +6,10 @@
 #      scaled one; a new scale starts that output afresh in its new field and leaves the
 #      other as it was. SIGTERM then ends it with 0 (the time it took is printed); so does one that
 #      comes while the client is held up, and SIGHUP there too.
-#   2. Ending: a key typed with wtype ends it with 0; Tab does not. Another workspace shown
-#      over it, which takes the keyboard from its surfaces without a key, ends it with 0 too;
-#      the keyboard moving from its surface on one output to the other's does not.
+#   2. Ending: a key typed with wtype ends it with 0; Tab does not. As full-screen toplevels (where
+#      a compositor has no layer shell), another workspace shown over it, which takes the
+#      keyboard from its surfaces without a key, ends it with 0 too; the keyboard moving from
+#      its surface on one output to the other's does not.
 #   3. Single copy: a second copy ends at once with 0 and the first goes on drawing.
 #   4. Idle daemon: swayidle with `timeout 1 mirukiwa-wayland ...` starts it, and the screen
 #      shows the core's frame with its UFOs.
@@ -19,9 +20,18 @@
 #      and it goes on to show again; a second --idle ends with 0; waiting, it holds no buffer and
 #      sleeps; beside a copy started apart it shows nothing; an idle inhibitor keeps it hidden;
 #      SIGHUP, SIGTERM and SIGINT end it with 0 while it waits and while it shows.
+#   8. A guest on the overlay layer: tiled and full-screen windows keep their places, states and
+#      focus through a run, it is in no list of windows, and notifications are below it.
+#   9. The pointer through a virtual pointer: placed at one spot twice it keeps it, a move by
+#      one pixel ends it with 0.
+#  10. Never unseen: while another surface holds the keyboard, on a seat with a keyboard it ends
+#      with 0 after a while, on a seat without one it runs on (overlay layer and toplevels).
 #   7. Outputs: on sway nested in the headless one (its outputs are windows there, so one can
 #      really be removed by closing its window), removing an output while the client runs
 #      leaves it drawing on the other, and an output added gets a surface that it draws on.
+#  11. The focused output removed, with a keyboard on the seat: a key ends it or it has ended by
+#      itself with 0, and a new copy runs (overlay layer and toplevels).
+#  12. A storm of outputs, two removed at once, leaves it running; a key then ends it with 0.
 # Captures are left in build/native/wayland-tests/.
 #
 #   tests/wayland/run.sh [BUILD]     (BUILD: the native build folder, build/native by default)
@@ -29,11 +39,12 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=${1:-build/native}
 cmake --build "$build" -j "$(nproc)" --target mirukiwa-wayland wayland_capture_check \
-  wayland_idle_inhibitor >/dev/null
+  wayland_idle_inhibitor wayland_test_client >/dev/null
 client_dir=$PWD/$build/wayland
 client=$client_dir/mirukiwa-wayland
 check=$PWD/$build/tests/wayland/wayland_capture_check
 inhibitor_client=$PWD/$build/tests/wayland/wayland_idle_inhibitor
+tool=$PWD/$build/tests/wayland/wayland_test_client
 out=$PWD/$build/wayland-tests
 rm -rf "$out"
 mkdir -p "$out"
@@ -167,9 +178,12 @@ as_wayland_user wtype -s 300 a
 exited "$started" 3
 [ "$code" = 0 ] || fail "a key: ended with '${code:-still running}'"
 say "a key ends it with 0, Tab does not"
-# Switched away from by the compositor alone: its surface on HEADLESS-1 loses the keyboard of
-# a wtype that waits (and whose Tab, typed after, would not end it), and none of its own gets it.
+# Switched away from by the compositor alone, as full-screen toplevels: its surface on
+# HEADLESS-1 loses the keyboard of a wtype that waits (and whose Tab, typed after, would not end
+# it), and none of its own gets it. (On the overlay layer, another workspace does not hide it.)
+client_env=(MIRUKIWA_WAYLAND_NO_OVERLAY=1)
 start_client switched --test-seed 7 --test-frames 1
+client_env=()
 switched=$started
 wait_held switched 2
 spawn_as_wayland_user wtype -s 4000 -k Tab &
@@ -381,6 +395,186 @@ for signal in HUP TERM INT; do
   done
 done
 
+# 8. A guest on the overlay layer (on the headless sway, as 9 and 10 are, before 7 moves on to a
+# nested one): two tiled windows on HEADLESS-1 and a full-screen one on HEADLESS-2, which has
+# the keyboard (of a wtype that waits), keep their places, states and focus through a saver run,
+# in which the saver is in no list of windows. Notifications are below it: one on the top layer
+# shown before it started (where mako shows them), and one on the overlay layer that comes while
+# it runs. (sway stacks the surfaces of one layer oldest on top, and the protocol gives a
+# client no say in that order, so one already on the overlay layer stays above it there.)
+# The windows are the client's own --window, which takes no lock.
+# The windows of these PIDs in sway's tree, one line each: PID, place, full screen, focus.
+window_states() {
+  as_wayland_user swaymsg -t get_tree -r | python3 -c '
+import json, sys
+pids = set(map(int, sys.argv[1:]))
+def walk(node):
+    if node.get("pid") in pids:
+        r = node["rect"]
+        print(node["pid"], "%d,%d %dx%d" % (r["x"], r["y"], r["width"], r["height"]),
+              "fullscreen" if node.get("fullscreen_mode") else "-",
+              "focused" if node.get("focused") else "-")
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$@"
+}
+# window_count N PIDS...: waits until sway's tree holds N windows of these PIDs.
+window_count() {
+  local count=$1
+  shift
+  for _ in $(seq 50); do
+    [ "$(window_states "$@" | wc -l)" -eq "$count" ] && return 0
+    sleep 0.1
+  done
+  fail "sway shows $(window_states "$@" | wc -l) of $count windows"
+}
+# shows_notice CAPTURE SCALE: whether the capture shows all of a 100 x 50 notification's red (a
+# sprite has some red, never that much).
+shows_notice() {
+  python3 - "$1" "$2" <<'END'
+import sys
+data = open(sys.argv[1], "rb").read()
+# Binary PPM: the header's four fields, then RGB triples.
+pixels = data.split(maxsplit=4)[4]
+red = sum(1 for i in range(0, len(pixels) - 2, 3) if pixels[i:i + 3] == b"\xff\x00\x00")
+sys.exit(0 if red >= 100 * 50 * int(sys.argv[2]) ** 2 else 1)
+END
+}
+# notify NAME LAYER [exclusive]: a 100 x 50 notification on the focused output (holding the
+# keyboard), its PID in $started.
+notify() {
+  spawn_as_wayland_user "$tool" notice 100 50 "${@:2}" >"$out/$1.out" 2>&1 &
+  started=$!
+  pids+=("$started")
+  for _ in $(seq 50); do grep -q shown "$out/$1.out" && return 0; sleep 0.1; done
+  fail "$1: no notification shown: $(cat "$out/$1.out")"
+}
+as_wayland_user swaymsg focus output HEADLESS-1 >/dev/null
+start_client tiled-a --window
+tiled_a=$started
+window_count 1 "$tiled_a"
+start_client tiled-b --window
+tiled_b=$started
+window_count 2 "$tiled_a" "$tiled_b"
+notify notice-top top
+notice_top=$started
+capture notice-top HEADLESS-1
+shows_notice "$out/notice-top.ppm" 1 || fail "the notification is not shown"
+as_wayland_user swaymsg focus output HEADLESS-2 >/dev/null
+start_client full --window
+full=$started
+window_count 1 "$full"
+as_wayland_user swaymsg "[pid=$full] fullscreen enable" >/dev/null
+spawn_as_wayland_user wtype -s 60000 -k Tab &
+typist=$!
+pids+=("$typist")
+sleep 0.5
+before=$(window_states "$tiled_a" "$tiled_b" "$full")
+grep -q "^$full .* fullscreen focused$" <<<"$before" || fail "the window is not full screen: $before"
+start_client guest --test-seed 7 --test-frames 2
+guest=$started
+wait_held guest 2
+notify notice-overlay overlay
+notice_overlay=$started
+matches guest-1 HEADLESS-1 2 7 2 640 480 1 || fail "the saver is not above the tiled windows"
+matches guest-2 HEADLESS-2 2 7 2 400 300 2 ||
+  fail "the saver is not above the full-screen window and the notification"
+# While it runs, the keyboard is its own, so that no window is shown focused.
+during=$(window_states "$tiled_a" "$tiled_b" "$full" "$guest" | cut -d' ' -f1-3)
+[ "$during" = "$(cut -d' ' -f1-3 <<<"$before")" ] || fail "while it runs, the windows are
+$during
+and were
+$before"
+as_wayland_user wtype -s 300 a
+exited "$guest" 3
+[ "$code" = 0 ] || fail "a key over the windows: ended with '${code:-still running}'"
+sleep 0.3
+after=$(window_states "$tiled_a" "$tiled_b" "$full")
+[ "$after" = "$before" ] || fail "after it ended, the windows are
+$after
+and were
+$before"
+capture notices-after-1 HEADLESS-1
+capture notices-after-2 HEADLESS-2
+if ! shows_notice "$out/notices-after-1.ppm" 1 || ! shows_notice "$out/notices-after-2.ppm" 2; then
+  fail "the notifications are not shown after it"
+fi
+helpers=("$tiled_a" "$tiled_b" "$full" "$notice_top" "$notice_overlay" "$typist")
+for pid in "${helpers[@]}"; do kill -TERM "$pid"; done
+for pid in "${helpers[@]}"; do wait "$pid" || true; done
+say "the windows keep their places, full screen and focus, and notifications are below the saver"
+
+# 9. The pointer, through a virtual pointer on the seat: placed on the saver, and placed at the
+# same spot again, it leaves it running; moved by one pixel, it ends it with 0.
+start_client pointer --test-seed 7 --test-frames 1
+pointing=$started
+wait_held pointer 2
+# The area of the outputs, for a place given in it.
+extent=$(as_wayland_user swaymsg -t get_outputs -r | python3 -c '
+import json, sys
+outputs = [o["rect"] for o in json.load(sys.stdin) if o["active"]]
+print(max(r["x"] + r["width"] for r in outputs), max(r["y"] + r["height"] for r in outputs))')
+mkfifo "$out/pointer.in"
+spawn_as_wayland_user "$tool" pointer <"$out/pointer.in" >"$out/pointer.out" 2>&1 &
+mover=$!
+pids+=("$mover")
+exec 7>"$out/pointer.in"
+moves=0
+# Moves the pointer, and waits until the compositor has taken the move.
+point() {
+  echo "$*" >&7
+  moves=$((moves + 1))
+  for _ in $(seq 50); do
+    [ "$(grep -c '^ok$' "$out/pointer.out")" -ge "$moves" ] && return 0
+    sleep 0.05
+  done
+  fail "the virtual pointer did not move: $(cat "$out/pointer.out")"
+}
+for _ in 1 2; do
+  # shellcheck disable=SC2086
+  point to 100 100 $extent
+  exited "$pointing" 1
+  [ -z "$code" ] || fail "the pointer placed at one spot ended it with $code"
+done
+point by 1 0
+exited "$pointing" 2
+[ "$code" = 0 ] || fail "a one-pixel move: ended with '${code:-still running}'"
+exec 7>&-
+wait "$mover" || fail "the virtual pointer's client failed: $(cat "$out/pointer.out")"
+say "the pointer placed at the same spot keeps it, a move by one pixel ends it with 0"
+
+# 10. Never unseen: a surface that held the keyboard before it started (as a locker's does, or
+# an overview's) keeps it, on the overlay layer and as full-screen toplevels. On a seat without
+# a keyboard it runs on; with one, it ends with 0 once the keyboard has not reached it for a
+# while.
+notify holder overlay exclusive
+holder=$started
+for role in overlay toplevel; do
+  [ "$role" = toplevel ] && client_env=(MIRUKIWA_WAYLAND_NO_OVERLAY=1)
+  start_client "unseen-alone-$role" --test-seed 7 --test-frames 1
+  alone=$started
+  wait_held "unseen-alone-$role" 2
+  exited "$alone" 4
+  [ -z "$code" ] || fail "$role, no keyboard on the seat: it ended by itself with $code"
+  kill -TERM "$alone"
+  wait "$alone" || fail "$role, no keyboard on the seat: SIGTERM did not end it with 0"
+  spawn_as_wayland_user wtype -s 60000 -k Tab &
+  typist=$!
+  pids+=("$typist")
+  sleep 0.5
+  start=$(date +%s%N)
+  start_client "unseen-$role"
+  exited "$started" 8
+  elapsed=$((($(date +%s%N) - start) / 1000000))
+  [ "$code" = 0 ] || fail "$role, never reached by the keyboard: ended with '${code:-still running}'"
+  kill -TERM "$typist"
+  wait "$typist" || true
+  client_env=()
+  say "$role: never reached by the keyboard of the seat, it ends with 0 after $elapsed ms; with no keyboard there it runs on"
+done
+kill -TERM "$holder"
+wait "$holder" || true
+
 # 7. Outputs, on sway nested in the headless one with two outputs (windows WL-1 and WL-2 side
 # by side on HEADLESS-1).
 as_wayland_user swaymsg output HEADLESS-2 disable >/dev/null
@@ -436,3 +630,118 @@ wait "$moving" || fail "it did not end with 0 after the outputs changed"
 MIRUKIWA_WAYLAND_RUNTIME=$saved_runtime
 say "an output removed takes its surface with it, one added gets its own, the rest go on"
 
+# 11. The focused output's removal, on the nested sway with a keyboard on its seat (of a wtype
+# that waits), on the overlay layer and as full-screen toplevels: the keyboard reaches its
+# surface on the other output and a key ends it, or it has ended by itself with 0; either way a
+# new copy then runs, and draws.
+MIRUKIWA_WAYLAND_RUNTIME=$inner
+nested_outputs() { outputs | tr ' ' '\n' | sort -t- -k2 -n | tr '\n' ' ' | sed 's/ $//'; }
+# Adds outputs until there are N, and prints their names.
+nested_grow() {
+  while [ "$(nested_outputs | wc -w)" -lt "$1" ]; do
+    local had
+    had=$(nested_outputs | wc -w)
+    as_wayland_user swaymsg create_output >/dev/null
+    for _ in $(seq 20); do
+      [ "$(nested_outputs | wc -w)" -gt "$had" ] && break
+      sleep 0.1
+    done
+  done
+  nested_outputs
+}
+# Removes the nested outputs named, all in one command of the outer sway.
+nested_remove() {
+  local command="" name
+  for name in "$@"; do command+="[title=\"wlroots - $name\"] kill; "; done
+  MIRUKIWA_SWAYSOCK=$outer_sock MIRUKIWA_WAYLAND_RUNTIME=$saved_runtime \
+    as_wayland_user swaymsg "$command" >/dev/null
+}
+# The output whose surface the keyboard entered last, from the client's protocol log: its
+# outputs, bound in the order the compositor made them, are the outputs in the order of their
+# numbers.
+focused_output() {
+  python3 - "$1" "$(nested_outputs)" <<'END'
+import re, sys
+log = open(sys.argv[1]).read()
+names = sys.argv[2].split()
+bound = re.findall(r'bind\(\d+, "wl_output", \d+, new id \[unknown\]@(\d+)\)', log)
+role_of = dict(re.findall(r"get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)", log))
+toplevel = {t: role_of[x] for x, t in re.findall(r"xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", log)}
+output_of = {toplevel[t]: o for t, o in re.findall(r"xdg_toplevel@(\d+)\.set_fullscreen\(wl_output@(\d+)\)", log)}
+output_of.update({s: o for s, o in re.findall(r"get_layer_surface\(new id zwlr_layer_surface_v1@\d+, wl_surface@(\d+), wl_output@(\d+)", log)})
+entered = re.findall(r"wl_keyboard@\d+\.enter\(\d+, wl_surface@(\d+)", log)
+if entered and output_of.get(entered[-1]) in bound:
+    print(names[bound.index(output_of[entered[-1]])])
+END
+}
+spawn_as_wayland_user wtype -s 60000 -k Tab &
+typist=$!
+pids+=("$typist")
+sleep 0.5
+for role in overlay toplevel; do
+  client_env=(WAYLAND_DEBUG=client)
+  [ "$role" = toplevel ] && client_env+=(MIRUKIWA_WAYLAND_NO_OVERLAY=1)
+  [ "$(nested_grow 2 | wc -w)" -eq 2 ] || fail "the nested sway has the outputs $(nested_outputs)"
+  start_client "removed-$role"
+  removed=$started
+  focused=
+  for _ in $(seq 50); do
+    focused=$(focused_output "$out/removed-$role.err")
+    [ -n "$focused" ] && break
+    sleep 0.1
+  done
+  [ -n "$focused" ] || fail "$role: the keyboard reached none of its surfaces"
+  kept=$(nested_outputs | tr ' ' '\n' | grep -vx "$focused")
+  nested_remove "$focused"
+  exited "$removed" 4
+  if [ -z "$code" ]; then
+    how="a key then ended it"
+    as_wayland_user wtype -s 300 a
+    exited "$removed" 3
+  else
+    how="it ended by itself"
+  fi
+  [ "$code" = 0 ] || fail "$role, $focused removed: ended with '${code:-still running}'"
+  client_env=()
+  start_client "after-$role"
+  after=$started
+  drawing "after-$role" "$kept" || fail "$role: a new copy does not draw"
+  kill -0 "$after" || fail "$role: a new copy ended at once"
+  kill -TERM "$after"
+  wait "$after" || fail "$role: the new copy did not end with 0"
+  say "$role: the focused output $focused removed, $how with 0, and a new copy runs"
+done
+
+# 12. A storm of outputs, with a keyboard on the seat: three added and two removed in quick
+# turns, then two removed at once, leave it running and drawing, and a key then ends it with 0.
+nested_grow 2 >/dev/null
+start_client storm
+storm=$started
+first=$(nested_outputs | cut -d' ' -f1)
+drawing storm-before "$first" || fail "it does not draw before the storm"
+had=$(nested_outputs)
+for _ in 1 2 3; do
+  as_wayland_user swaymsg create_output >/dev/null
+  sleep 0.05
+done
+for _ in $(seq 20); do [ "$(nested_outputs | wc -w)" -eq 5 ] && break; sleep 0.1; done
+added=$(nested_outputs | tr ' ' '\n' | grep -vxF -f <(tr ' ' '\n' <<<"$had") | tr '\n' ' ')
+# shellcheck disable=SC2086
+set -- $added
+[ $# -eq 3 ] || fail "the storm added '$added'"
+nested_remove "$1"
+sleep 0.05
+nested_remove "$2"
+as_wayland_user swaymsg create_output >/dev/null
+sleep 0.1
+# Two at once: the last one added and the other from before the storm.
+nested_remove "$3" "$(cut -d' ' -f2 <<<"$had")"
+for _ in $(seq 20); do [ "$(nested_outputs | wc -w)" -eq 2 ] && break; sleep 0.1; done
+exited "$storm" 1
+[ -z "$code" ] || fail "the storm ended it with $code: $(cat "$out/storm.err")"
+drawing storm-after "$first" || fail "it stopped drawing on $first in the storm"
+as_wayland_user wtype -s 300 a
+exited "$storm" 3
+[ "$code" = 0 ] || fail "a key after the storm: ended with '${code:-still running}'"
+MIRUKIWA_WAYLAND_RUNTIME=$saved_runtime
+say "outputs added and removed in a storm, two at once, leave it running, and a key ends it with 0"
