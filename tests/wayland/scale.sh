@@ -4,7 +4,8 @@
 #   1. sway: an 8192 x 8192 output changed to scale 3 keeps its saver (the new scale is taken
 #      with the output's new size, never with the old), which shows the core's frame of the new
 #      field there, and the other output goes on; the client's peak memory stays near one set of
-#      buffers per output (its figures are printed).
+#      buffers per output (its figures are printed). A 1920 x 1080 output changed to scale 2
+#      makes no buffers of the old size at the new scale: the peak stays where it was.
 #   2. sway: an output whose buffers cannot be made (wider than a buffer may be) shows nothing
 #      and says so once on stderr, while the saver goes on on the other; once no output can
 #      show it, it ends with 1.
@@ -147,6 +148,17 @@ say "peak memory ${before} kB at scale 1, ${after} kB after scale 3 (one set: ${
 kill -TERM "$started"
 wait "$started" || fail "it did not end with 0 after the new scale"
 say "an 8192x8192 output at scale 3 shows the core's frame in 3x3 blocks, and the other goes on"
+as_wayland_user swaymsg output HEADLESS-2 mode 1920x1080 scale 1 >/dev/null
+start_client double --test-seed 7 --test-frames 6 --count 3
+held double "held 6 1920x1080 scale 1"
+before=$(peak "$started")
+as_wayland_user swaymsg output HEADLESS-2 scale 2 >/dev/null
+held double "held 6 960x540 scale 2"
+after=$(peak "$started")
+say "peak memory ${before} kB at 1920x1080, ${after} kB after scale 2"
+[ "$after" -le $((before + before / 10)) ] || fail "scale 2 raised the peak memory"
+kill -TERM "$started"
+wait "$started" || fail "it did not end with 0 after scale 2"
 
 # 2. An output wider than any buffer may be (its pool's size is a 32-bit number) shows nothing.
 as_wayland_user swaymsg output HEADLESS-2 mode 800x600 scale 1 >/dev/null
