@@ -17,7 +17,8 @@
 # mirukiwa_compositor_capture FILE.png: captures the whole screen, every output where the
 # compositor places it.
 # mirukiwa_stop_compositor: ends it by its PID, with what the rig started beside it, and removes
-# the runtime folder.
+# the runtime folder. A rig names its compositor as it begins to start it, so that this also
+# ends what a start cut short (by the caller's set -e) had started.
 #
 # For the rigs: MIRUKIWA_WAYLAND_RUNTIME, MIRUKIWA_WAYLAND_DISPLAY (the socket's name),
 # MIRUKIWA_WAYLAND_BUS and MIRUKIWA_WAYLAND_HOME; mirukiwa_input_start COMMAND ARGS... starts a
@@ -93,6 +94,11 @@ mirukiwa_session_up() {
   done
   tail -n 20 "$MIRUKIWA_SESSION_LOG" >&2
   return 1
+}
+
+# The PID that the session's shell left (its command's), or nothing before it has.
+mirukiwa_session_command() {
+  cat "${MIRUKIWA_WAYLAND_RUNTIME:-/nonexistent}/session.pid" 2>/dev/null || true
 }
 
 # Whether process PID still runs (and is not a zombie left for its parent).

@@ -26,6 +26,7 @@ mirukiwa_start_gnome() {
   local size=${1:-1920x1080} runtime monitors=() _
   mirukiwa_compositor_folder || return 1
   runtime=$MIRUKIWA_WAYLAND_RUNTIME
+  MIRUKIWA_COMPOSITOR=gnome MIRUKIWA_GNOME_PID=""
   as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings"
   as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings/keyfile" >/dev/null <<'END'
 [org/gnome/desktop/background]
@@ -53,7 +54,6 @@ END
   # Up once it has said so: the socket and the bus come earlier than its D-Bus services.
   if mirukiwa_session_up grep -q "GNOME Shell started" "$runtime/shell.log"; then
     MIRUKIWA_GNOME_PID=$MIRUKIWA_SESSION_COMMAND_PID
-    MIRUKIWA_COMPOSITOR=gnome
     mirukiwa_input_start python3 "$MIRUKIWA_MUTTER_INPUT" && return 0
   fi
   echo "GNOME Shell did not start" >&2
@@ -79,7 +79,7 @@ mirukiwa_gnome_capture() {
 mirukiwa_stop_gnome() {
   MIRUKIWA_COMPOSITOR=""
   mirukiwa_input_stop
-  mirukiwa_end "${MIRUKIWA_GNOME_PID:-}"
+  mirukiwa_end "${MIRUKIWA_GNOME_PID:-$(mirukiwa_session_command)}"
   # With the shell gone, dbus-run-session ends its bus and itself; a signal before that would
   # leave the bus, and the services it started, running.
   for _ in $(seq 50); do

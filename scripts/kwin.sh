@@ -26,6 +26,7 @@ mirukiwa_start_kwin() {
   fi
   mirukiwa_compositor_folder || return 1
   runtime=$MIRUKIWA_WAYLAND_RUNTIME
+  MIRUKIWA_COMPOSITOR=kwin MIRUKIWA_KWIN_PID=""
   as_wayland_user cp /usr/bin/kwin_wayland "$runtime/kwin_wayland" || return 1
   mirukiwa_start_session "$runtime/kwin.log" env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
     "$runtime/kwin_wayland" --virtual --socket wayland-0 --width "${size%x*}" \
@@ -34,7 +35,6 @@ mirukiwa_start_kwin() {
   # The fake input's first roundtrip is the sign that KWin takes clients.
   if mirukiwa_session_up; then
     MIRUKIWA_KWIN_PID=$MIRUKIWA_SESSION_COMMAND_PID
-    MIRUKIWA_COMPOSITOR=kwin
     mirukiwa_input_start "$MIRUKIWA_FAKE_INPUT" && return 0
   fi
   echo "KWin did not start" >&2
@@ -60,7 +60,7 @@ mirukiwa_kwin_capture() {
 mirukiwa_stop_kwin() {
   MIRUKIWA_COMPOSITOR=""
   mirukiwa_input_stop
-  mirukiwa_end "${MIRUKIWA_KWIN_PID:-}"
+  mirukiwa_end "${MIRUKIWA_KWIN_PID:-$(mirukiwa_session_command)}"
   # With KWin gone the session ends, and takes its bus with it.
   mirukiwa_end "${MIRUKIWA_KWIN_SESSION_PID:-}"
   MIRUKIWA_KWIN_PID="" MIRUKIWA_KWIN_SESSION_PID=""

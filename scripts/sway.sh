@@ -19,6 +19,7 @@ mirukiwa_wayland_user=$mirukiwa_test_user
 
 mirukiwa_start_sway() {
   MIRUKIWA_WAYLAND_RUNTIME=$(mirukiwa_test_folder) || return 1
+  MIRUKIWA_COMPOSITOR=sway MIRUKIWA_SWAY_PID=""
   # White where no client draws; no borders, bar or Xwayland.
   cat >"$MIRUKIWA_WAYLAND_RUNTIME/config" <<END
 xwayland disable
@@ -36,10 +37,7 @@ END
     ipc=$(find "$MIRUKIWA_WAYLAND_RUNTIME" -maxdepth 1 -type s -name 'sway-ipc.*' -print)
     if [ -n "$socket" ] && [ -n "$ipc" ]; then
       MIRUKIWA_WAYLAND_DISPLAY=$socket MIRUKIWA_SWAYSOCK=$ipc
-      if as_wayland_user swaymsg -t get_version >/dev/null 2>&1; then
-        MIRUKIWA_COMPOSITOR=sway
-        return 0
-      fi
+      as_wayland_user swaymsg -t get_version >/dev/null 2>&1 && return 0
     fi
     kill -0 "$MIRUKIWA_SWAY_PID" 2>/dev/null || break
     sleep 0.1

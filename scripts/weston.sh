@@ -26,6 +26,7 @@ mirukiwa_start_weston() {
   width=${size%x*} height=${size#*x}
   mirukiwa_compositor_folder || return 1
   runtime=$MIRUKIWA_WAYLAND_RUNTIME
+  MIRUKIWA_COMPOSITOR=weston MIRUKIWA_WESTON_PID="" MIRUKIWA_WESTON_X_PID=""
   MIRUKIWA_WAYLAND_DISPLAY="" MIRUKIWA_WAYLAND_BUS="" MIRUKIWA_SWAYSOCK=""
   MIRUKIWA_X_LOG=$runtime/x.log mirukiwa_x_server Xvfb -screen 0 \
     "$((width * outputs))x${height}x24" -nolisten tcp -noreset || return 1
@@ -54,7 +55,6 @@ END
       done
       mirukiwa_weston_x xdotool windowfocus "$first" mousemove $((width / 2)) $((height / 2))
       MIRUKIWA_WAYLAND_DISPLAY=wayland-0
-      MIRUKIWA_COMPOSITOR=weston
       break
     fi
     kill -0 "$MIRUKIWA_WESTON_PID" 2>/dev/null || break
@@ -62,7 +62,7 @@ END
   done
   # Up once the desktop's background shows on every output (in a corner, away from the pointer).
   for _ in $(seq 100); do
-    [ "${MIRUKIWA_COMPOSITOR:-}" = weston ] || break
+    [ -n "$MIRUKIWA_WAYLAND_DISPLAY" ] || break
     shown=0
     for i in $(seq 0 $((outputs - 1))); do
       mirukiwa_weston_x import -window root -crop "1x1+$((i * width))+$((height - 1))" -depth 8 txt:- \

@@ -8,6 +8,7 @@
 # toplevels, as where a compositor has no layer shell).
 # exited PID SECONDS: `code` is the exit code once it has ended, or empty after that long.
 client_env=()
+# shellcheck disable=SC2154  # client and out are the caller's
 start_client() {
   local name=$1
   shift
@@ -16,6 +17,7 @@ start_client() {
   pids+=("$started")
 }
 
+# shellcheck disable=SC2034  # code is for the caller
 exited() {
   code=
   for _ in $(seq $(($2 * 20))); do
