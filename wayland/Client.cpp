@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+
+#include "StartUp.h"
 
 namespace mirukiwa {
 
@@ -95,18 +98,27 @@ void DestroyLayerShell(zwlr_layer_shell_v1* shell) {
 
 Client::Client(const ClientOptions& options)
     : options_(options), showing_(options.window || !options.hidden) {
+  const std::string address = CompositorAddress();
   display_ = wl_display_connect(nullptr);
   if (!display_) {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    throw std::runtime_error(std::string("cannot connect to the Wayland display '") +
-                             (name ? name : "wayland-0") + "'");
+    // A signal cuts a connect that waits (the compositor's queue of new clients is full).
+    if (EndingSignalPending()) throw EndedBySignal{};
+    throw std::runtime_error("cannot connect to " + address);
   }
   xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &registryListener, this);
   // The globals, then the outputs' descriptions and the seat's capabilities they announce.
-  if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
-    throw std::runtime_error("the Wayland display closed the connection");
+  const LoopClock::time_point deadline = LoopClock::now() + StartUpPatience;
+  for (int round = 0; round < 2; ++round) {
+    switch (AwaitAnswer(display_, deadline)) {
+      case Answer::Given: break;
+      case Answer::Signal: throw EndedBySignal{};
+      case Answer::None:
+        throw std::runtime_error("the compositor at " + address + " did not answer within " +
+                                 std::to_string(StartUpPatience.count()) + " s");
+      case Answer::Lost: throw std::runtime_error("the Wayland display closed the connection");
+    }
   }
   if (!globals_.compositor) throw std::runtime_error("the compositor offers no wl_compositor 4");
   if (!globals_.shm) throw std::runtime_error("the compositor offers no wl_shm");

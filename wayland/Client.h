@@ -40,9 +40,10 @@ inline constexpr std::chrono::milliseconds KeyboardGrace{2000};
 
 class Client {
  public:
-  // Connects to the compositor of $WAYLAND_DISPLAY and waits for its globals; throws
-  // std::runtime_error with a one-line reason when there is none, or one without xdg-shell,
-  // wl_shm or a new enough wl_compositor.
+  // Connects to the compositor of $WAYLAND_SOCKET or $WAYLAND_DISPLAY and waits for its globals
+  // (StartUp.h); throws std::runtime_error with a one-line reason when there is none, when it
+  // does not answer within StartUpPatience, or when it offers no xdg-shell, wl_shm or a new
+  // enough wl_compositor, and EndedBySignal when an ending signal comes meanwhile.
   explicit Client(const ClientOptions& options);
   ~Client();
   Client(const Client&) = delete;

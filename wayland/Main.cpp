@@ -1,11 +1,12 @@
 // The program mirukiwa-wayland: the saver full screen on every output of a Wayland compositor
-// (or, with --window, in a window of its own). It reads the options, keeps to one copy per
-// user, and runs the Linux front ends' loop (HackLoop.h), which ticks the client every --speed
-// milliseconds while a surface can show a frame and ends it with exit code 0 on SIGTERM, SIGINT
-// or SIGHUP; the client's part of it reads and dispatches the compositor's events, and ends it
-// when input or the compositor does. With --idle (IdleMode.h) the same loop waits for the idle
-// time, shows the saver and, when input ends it, waits again. Exit code 0 also at once for a
-// second copy, 2 for a bad command line, 1 when it cannot run.
+// (or, with --window, in a window of its own). It reads the options, connects (StartUp.h: an
+// ending signal ends it there too), keeps to one copy per user, and runs the Linux front ends' loop
+// (HackLoop.h), which ticks the client every --speed milliseconds while a surface can show a frame
+// and ends it with exit code 0 on SIGTERM, SIGINT or SIGHUP; the client's part of it reads and
+// dispatches the compositor's events, and ends it when input or the compositor does. With --idle
+// (IdleMode.h) the same loop waits for the idle time, shows the saver and, when input ends it,
+// waits again. Exit code 0 also at once for a second copy, 2 for a bad command line, 1 when it
+// cannot run.
 #include <poll.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "HackOptions.h"
 #include "IdleMode.h"
 #include "SingleCopy.h"
+#include "StartUp.h"
 
 namespace {
 
@@ -96,19 +98,17 @@ int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv, WaylandCommandLine);
   if (!answer.run) return answer.exitCode;
   const HackOptions& options = *answer.run;
-  // A window for trying it out may run beside the saver; the saver runs once.
-  std::optional<SingleCopy> single;
-  if (!options.window && !options.idleSeconds) {
-    single.emplace("mirukiwa-wayland.lock");
-    if (single->Result() == SingleCopy::State::Running) return 0;
-  }
+  // From here on an ending signal ends it with 0, also while it connects.
   if (!CatchEndingSignals()) {
     std::perror("mirukiwa-wayland: signals");
     return 1;
   }
   ClientOptions client;
   client.window = options.window;
-  client.hidden = options.idleSeconds.has_value();
+  // A window for trying it out may run beside the saver; the saver runs once, and shows
+  // nothing before it holds the single-copy lock.
+  const bool single = !options.window && !options.idleSeconds;
+  client.hidden = options.idleSeconds.has_value() || single;
   client.surface.count = options.count;
   if (options.testSeed) client.surface.time = TestSeamTime(*options.testSeed, options.testFrames);
   client.surface.bench = BenchMode();
@@ -117,6 +117,16 @@ int main(int argc, char** argv) {
   client.overlay = !std::getenv("MIRUKIWA_WAYLAND_NO_OVERLAY");
   try {
     Client connection(client);
+    // Taken once the compositor has answered, so that a start that hangs on the connection
+    // keeps no later copy from running.
+    std::optional<SingleCopy> lock;
+    if (single) {
+      lock.emplace("mirukiwa-wayland.lock");
+      if (!lock->Notice().empty())
+        std::fprintf(stderr, "mirukiwa-wayland: %s\n", lock->Notice().c_str());
+      if (lock->Result() == SingleCopy::State::Running) return 0;
+      connection.Show();
+    }
     FramePacer pacer(std::chrono::milliseconds(options.speed), LoopClock::now());
     std::optional<IdleMode> idle;
     if (options.idleSeconds) {
@@ -137,7 +147,11 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "mirukiwa-wayland: the connection to the compositor was lost\n");
     }
+  } catch (const EndedBySignal&) {
+    return 0;
   } catch (const std::exception& failure) {
+    // What a signal cut short is no failure.
+    if (EndingSignalPending()) return 0;
     std::fprintf(stderr, "mirukiwa-wayland: %s\n", failure.what());
   }
   return 1;

@@ -1,14 +1,17 @@
 // A Wayland server that offers only some of what the client needs, for the tests of how the
-// client ends on such a compositor: it listens on SOCKET in $XDG_RUNTIME_DIR, offers
-// wl_compositor 4 and wl_shm as asked (and never xdg_wm_base), and runs until SIGTERM.
+// client starts and ends on such a compositor: it listens on SOCKET in $XDG_RUNTIME_DIR, offers
+// wl_compositor 4, wl_shm and xdg_wm_base as asked, has no output (so that a client that has
+// everything it needs only waits), and runs until SIGTERM.
 //
-//   wayland_bare_compositor SOCKET [compositor] [shm]
+//   wayland_bare_compositor SOCKET [compositor] [shm] [xdg-shell]
 #include <signal.h>
 #include <wayland-server-core.h>
 #include <wayland-server-protocol.h>
 
 #include <cstdio>
 #include <string_view>
+
+#include "xdg-shell-server-protocol.h"
 
 namespace {
 
@@ -22,11 +25,25 @@ void BindCompositor(wl_client* client, void*, uint32_t version, uint32_t id) {
   wl_resource_create(client, &wl_compositor_interface, static_cast<int>(version), id);
 }
 
+// With no output, the client makes no surface: of xdg_wm_base it only destroys its own.
+const struct xdg_wm_base_interface wmBase = {
+    .destroy = [](wl_client*, wl_resource* resource) { wl_resource_destroy(resource); },
+    .create_positioner = [](wl_client*, wl_resource*, uint32_t) {},
+    .get_xdg_surface = [](wl_client*, wl_resource*, uint32_t, wl_resource*) {},
+    .pong = [](wl_client*, wl_resource*, uint32_t) {},
+};
+
+void BindWmBase(wl_client* client, void*, uint32_t version, uint32_t id) {
+  wl_resource* resource =
+      wl_resource_create(client, &xdg_wm_base_interface, static_cast<int>(version), id);
+  wl_resource_set_implementation(resource, &wmBase, nullptr, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s SOCKET [compositor] [shm]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SOCKET [compositor] [shm] [xdg-shell]\n", argv[0]);
     return 2;
   }
   wl_display* display = wl_display_create();
@@ -40,6 +57,8 @@ int main(int argc, char** argv) {
       wl_global_create(display, &wl_compositor_interface, 4, nullptr, BindCompositor);
     } else if (offer == "shm") {
       wl_display_init_shm(display);
+    } else if (offer == "xdg-shell") {
+      wl_global_create(display, &xdg_wm_base_interface, 1, nullptr, BindWmBase);
     }
   }
   wl_event_loop* loop = wl_display_get_event_loop(display);
