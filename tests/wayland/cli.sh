@@ -171,11 +171,11 @@ for case in "link:symbolic link" "fifo:not a regular file" "folder:not a regular
 done
 rm -rf "$lock"
 
-# A compositor that does not answer (stopped): SIGTERM and SIGINT during the start-up end it
-# with 0 at once; it holds no lock meanwhile; on its own it gives up after a few seconds with
-# one line and 1.
+# A compositor that does not answer (stopped): SIGTERM, SIGINT and SIGHUP during the start-up
+# end it with 0 at once; it holds no lock meanwhile; on its own it gives up after a few seconds
+# with one line and 1.
 kill -STOP "$server"
-for signal in TERM INT; do
+for signal in TERM INT HUP; do
   XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=bare-0 "$program" 2>"$runtime/err" &
   client=$!
   sleep 0.3
