@@ -7,6 +7,8 @@
 # Its environment gets the assignments in `client_env` (MIRUKIWA_WAYLAND_NO_OVERLAY=1: full-screen
 # toplevels, as where a compositor has no layer shell).
 # exited PID SECONDS: `code` is the exit code once it has ended, or empty after that long.
+# signalled PID SIGNAL: sends the client that signal and waits for it to end: its exit code in
+# `code`, the microseconds from the signal to its end in `elapsed`.
 client_env=()
 # shellcheck disable=SC2154  # client and out are the caller's
 start_client() {
@@ -28,4 +30,13 @@ exited() {
     fi
     sleep 0.05
   done
+}
+
+signalled() {
+  local start
+  start=$(date +%s%N)
+  kill "-$2" "$1"
+  code=0
+  wait "$1" || code=$?
+  elapsed=$((($(date +%s%N) - start) / 1000))
 }

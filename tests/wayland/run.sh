@@ -142,11 +142,7 @@ wait_held pixels 3
 matches pixels-3 HEADLESS-2 3 7 6 800 600 1 || fail "HEADLESS-2 at scale 1 is not a fresh start"
 matches pixels-4 HEADLESS-1 3 7 6 640 480 1 || fail "HEADLESS-1 changed with HEADLESS-2"
 as_wayland_user swaymsg output HEADLESS-2 scale 2 >/dev/null
-start=$(date +%s%N)
-kill -TERM "$started"
-code=0
-wait "$started" || code=$?
-elapsed=$((($(date +%s%N) - start) / 1000))
+signalled "$started" TERM
 [ "$code" -eq 0 ] || fail "SIGTERM: exit code $code"
 # A generous bound; the figure itself is what to look at.
 [ "$elapsed" -lt 1000000 ] || fail "SIGTERM: it took $elapsed us"
@@ -383,11 +379,7 @@ for signal in HUP TERM INT; do
       start_client "idle-$signal-$state" --idle 1 --test-seed 3 --test-frames 1
       wait_held "idle-$signal-$state" 2
     fi
-    start=$(date +%s%N)
-    kill "-$signal" "$started"
-    code=0
-    wait "$started" || code=$?
-    elapsed=$((($(date +%s%N) - start) / 1000))
+    signalled "$started" "$signal"
     [ "$code" -eq 0 ] || fail "SIG$signal while $state: exit code $code"
     # Generous: the figure is what to look at.
     [ "$elapsed" -lt 500000 ] || fail "SIG$signal while $state: it took $elapsed us"
