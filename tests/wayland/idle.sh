@@ -11,7 +11,8 @@
 #      the source. The saver shows a second after the start; a key through Mutter's
 #      RemoteDesktop API hides it and --idle goes on, and shows it again; an idle inhibition held
 #      in the real session manager (gnome-session with an empty session, gnome-session-inhibit)
-#      keeps it hidden until it has gone.
+#      keeps it hidden until it has gone; the session bus going away ends --idle with 1 and one
+#      line.
 #   3. weston, which offers neither and has no idle monitor: one line naming what is missing and
 #      exit code 1, with a session bus and without one.
 # Captures are left in build/native/wayland-idle/.
@@ -164,10 +165,15 @@ kill "$inhibitor"
 wait "$inhibitor" 2>/dev/null || true
 shows gnome 3
 say "gnome: once the session manager's inhibition has gone, it shows again"
-kill -TERM "$idler"
-wait "$idler" || fail "gnome: --idle did not end with 0 on SIGTERM"
 kill "$session"
 wait "$session" 2>/dev/null || true
+# The session bus gone (its daemon ended under the shell), --idle ends with 1 and one line.
+kill "$(pgrep -P "$MIRUKIWA_GNOME_SESSION_PID" -x dbus-daemon)"
+code=0
+wait "$idler" || code=$?
+[ "$code" -eq 1 ] || fail "gnome: ended with $code when the session bus went"
+[ "$(wc -l <"$out/gnome.err")" -eq 1 ] || fail "gnome: not one line: $(cat "$out/gnome.err")"
+say "gnome: when the session bus goes, --idle ends with 1: $(cat "$out/gnome.err")"
 mirukiwa_stop_gnome
 
 # 3. weston: no idle source, with its session bus and without one.
