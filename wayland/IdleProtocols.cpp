@@ -3,6 +3,9 @@
 #include "IdleProtocols.h"
 
 #include <cstring>
+#include <stdexcept>
+
+#include "StartUp.h"
 
 namespace mirukiwa {
 
@@ -46,7 +49,14 @@ IdleProtocols::IdleProtocols(wl_display* display, uint32_t milliseconds,
     : idled_(std::move(idled)) {
   registry_ = wl_display_get_registry(display);
   wl_registry_add_listener(registry_, &registryListener, this);
-  if (wl_display_roundtrip(display) < 0 || !seat_) return;
+  // Waited for in the loop, as the client's own first answers are: a signal ends it at once.
+  switch (AwaitAnswer(display, LoopClock::now() + StartUpPatience)) {
+    case Answer::Given: break;
+    case Answer::Signal: throw EndedBySignal{};
+    case Answer::None: throw std::runtime_error("the compositor did not answer");
+    case Answer::Lost: throw std::runtime_error("the Wayland display closed the connection");
+  }
+  if (!seat_) return;
   // ext_idle_notifier_v1 is the standard one; KWin offers both.
   if (notifier_) {
     notification_ = ext_idle_notifier_v1_get_idle_notification(notifier_, milliseconds, seat_);

@@ -22,6 +22,8 @@ class IdleProtocols {
   // Looks at the compositor's globals (one roundtrip) and, with one of the protocols, asks to
   // be told after `milliseconds` without input on the first seat: `idled` is called each time
   // that time is reached. Without a protocol or a seat, Which() is None and nothing is asked.
+  // Throws EndedBySignal when an ending signal comes during the roundtrip, std::runtime_error
+  // when the compositor does not answer.
   IdleProtocols(wl_display* display, uint32_t milliseconds, std::function<void()> idled);
   ~IdleProtocols();
   IdleProtocols(const IdleProtocols&) = delete;
