@@ -118,10 +118,13 @@ running_until() {
   err=$(cat "$runtime/err")
   [ "$code" -eq 0 ] || fail "SIGTERM ended it with $code ($*): $err"
 }
+# Conditions for running_until, which calls them by name.
 # Read from the kernel's list of locks: trying the lock here would keep the client from it.
+# shellcheck disable=SC2317
 lock_held() {
   [ -f "$lock" ] && grep -qE "FLOCK .*:$(stat -c %i "$lock") " /proc/locks
 }
+# shellcheck disable=SC2317
 said_not_ours() { grep -q "not this saver's lock" "$runtime/err"; }
 
 start_bare compositor shm xdg-shell
