@@ -2,11 +2,25 @@
 #include "IdleMode.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace mirukiwa {
 
+namespace {
+
+// A lock that cannot be used is said once, in the program's own line.
+void SayNotice(const SingleCopy& lock, bool& said) {
+  if (said || lock.Notice().empty()) return;
+  std::fprintf(stderr, "mirukiwa-wayland: %s\n", lock.Notice().c_str());
+  said = true;
+}
+
+}  // namespace
+
 IdleMode::IdleMode(Client& client, FramePacer& pacer, int32_t seconds)
     : client_(client), pacer_(pacer), lock_("mirukiwa-wayland-idle.lock") {
+  bool said = false;
+  SayNotice(lock_, said);
   if (AnotherRunning()) return;
   const uint32_t milliseconds = static_cast<uint32_t>(seconds) * 1000;
   protocols_ = std::make_unique<IdleProtocols>(client.Display(), milliseconds, [this] { Idled(); });
@@ -29,6 +43,7 @@ void IdleMode::Idled() {
   if (client_.Showing()) return;
   // A saver started apart is on the screen already.
   saverLock_.emplace("mirukiwa-wayland.lock");
+  SayNotice(*saverLock_, saverNoticeSaid_);
   if (saverLock_->Result() == SingleCopy::State::Running) {
     saverLock_.reset();
     return;

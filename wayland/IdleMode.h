@@ -11,7 +11,8 @@
 //
 // Locks: one --idle runs per user (a second ends at once with 0); a show takes the saver's own
 // lock for as long as it lasts, so that a mirukiwa-wayland started apart (by swayidle) runs
-// alone, and an idle time that comes while such a copy runs shows nothing.
+// alone, and an idle time that comes while such a copy runs shows nothing. A lock file that is
+// not the user's own is said once on stderr and not used.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,7 @@ class IdleMode {
   std::unique_ptr<IdleProtocols> protocols_;
   std::unique_ptr<MutterIdleMonitor> mutter_;
   std::optional<SingleCopy> saverLock_;
+  bool saverNoticeSaid_ = false;
 };
 
 }  // namespace mirukiwa
