@@ -4,13 +4,14 @@
 // window is shown, and holds on until it is ended.
 //
 //   wayland_idle_inhibitor
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "ShmBuffer.h"
 #include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -25,6 +26,7 @@ struct State {
   int32_t width = 200;
   int32_t height = 150;
   bool configured = false;
+  std::unique_ptr<mirukiwa::ShmBuffer> buffer;
 };
 
 const wl_registry_listener registryListener = {
@@ -71,21 +73,10 @@ const xdg_toplevel_listener toplevelListener = {
 
 // A grey picture of the configured size, for every configure.
 void Draw(State& state) {
-  const int32_t stride = state.width * 4;
-  const size_t bytes = static_cast<size_t>(stride) * state.height;
-  const int fd = memfd_create("idle-inhibitor", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) return;
-  void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (pixels != MAP_FAILED) {
-    std::memset(pixels, 0x80, bytes);
-    munmap(pixels, bytes);
-  }
-  wl_shm_pool* pool = wl_shm_create_pool(state.shm, fd, static_cast<int32_t>(bytes));
-  wl_buffer* buffer =
-      wl_shm_pool_create_buffer(pool, 0, state.width, state.height, stride, WL_SHM_FORMAT_XRGB8888);
-  wl_shm_pool_destroy(pool);
-  close(fd);
-  wl_surface_attach(state.surface, buffer, 0, 0);
+  state.buffer = std::make_unique<mirukiwa::ShmBuffer>(state.shm, state.width, state.height);
+  const mirukiwa::PixelView view = state.buffer->View();
+  std::fill(view.pixels, view.pixels + static_cast<size_t>(view.stride) * view.height, 0xFF808080u);
+  wl_surface_attach(state.surface, state.buffer->Buffer(), 0, 0);
   wl_surface_damage_buffer(state.surface, 0, 0, state.width, state.height);
   wl_surface_commit(state.surface);
 }
