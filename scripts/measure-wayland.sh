@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # What the Wayland client costs while it runs, together with the compositor. Builds
 # mirukiwa-wayland (native preset), then on a headless sway of its own (scripts/sway.sh) with
-# one 1920 x 1080 output, runs three clients with the default settings, each for 60 s after 2 s
+# one 1920 x 1080 output, runs four clients with the default settings, each for 60 s after 2 s
 # of start-up, and reports the CPU time (user + system, from /proc/PID/stat) of the client and
 # of sway:
-#   - mirukiwa-wayland itself: changed rectangles only;
+#   - mirukiwa-wayland itself: changed rectangles only, on the overlay layer;
+#   - the same as a full-screen toplevel (MIRUKIWA_WAYLAND_NO_OVERLAY=1), as where a compositor
+#     has no layer shell;
 #   - the naive client (MIRUKIWA_WAYLAND_BENCH=whole): every frame composed, enlarged and
 #     damaged whole;
 #   - the floor (MIRUKIWA_WAYLAND_BENCH=still): the same commits on the same timer, with
@@ -31,9 +33,11 @@ cpu_ms() { sed 's/^.*) //' "/proc/$1/stat" | awk -v hz="$hz" '{ printf "%.0f", (
 now_ns() { date +%s%N; }
 
 declare -A total
+# measure LABEL BENCH [VARIABLE=VALUE...]
 measure() {
   local label=$1 mode=$2 pid c0 s0 c1 s1 t0 t1 start
-  spawn_as_wayland_user env MIRUKIWA_WAYLAND_BENCH="$mode" "$client" &
+  shift 2
+  spawn_as_wayland_user env MIRUKIWA_WAYLAND_BENCH="$mode" "$@" "$client" &
   pid=$!
   sleep 2
   c0=$(cpu_ms "$pid") s0=$(cpu_ms "$MIRUKIWA_SWAY_PID") t0=$(now_ns)
@@ -56,6 +60,7 @@ measure() {
 
 echo "== 1920 x 1080, default settings, ${seconds} s each"
 measure mirukiwa-wayland ""
+measure "full-screen toplevel" "" MIRUKIWA_WAYLAND_NO_OVERLAY=1
 measure naive whole
 measure floor still
 awk -v c="${total[mirukiwa-wayland]}" -v n="${total[naive]}" -v f="${total[floor]}" 'BEGIN {
