@@ -212,12 +212,11 @@ void Client::DropSaver(OutputEntry& entry) {
   wl_surface* surface = entry.saver->Surface();
   if (pointerSurface_ == surface) pointerSurface_ = nullptr;
   entry.saver.reset();
-  if (focus_ != Focus::Own || keyboardSurface_ != surface) return;
+  if (!focus_.OnLiveSurface() || keyboardSurface_ != surface) return;
   // The keyboard's focus went with the surface, to none of its own for now: the compositor
   // may give it another, and KeyboardDeadline() holds it to that.
-  focus_ = Focus::OwnGone;
+  focus_.FocusedSurfaceDropped();
   keyboardSurface_ = nullptr;
-  hadKeyboard_ = false;
 }
 
 Client::OutputEntry* Client::Find(wl_output* output) {
@@ -277,11 +276,8 @@ void Client::Show() {
 void Client::Hide() {
   showing_ = false;
   for (auto& entry : outputs_) entry.saver.reset();
-  focus_ = Focus::None;
+  focus_.Reset();
   keyboardSurface_ = nullptr;
-  hadKeyboard_ = false;
-  leftGone_ = false;
-  unfocusedSince_ = NoTick;
   pointerSurface_ = nullptr;
   mouseSurface_ = nullptr;
   mouseOrigin_ = NoMouseOrigin;
@@ -331,10 +327,8 @@ void Client::DropKeyboard() {
   }
   keyboard_ = nullptr;
   // The last keyboard unplugged (its leave comes with it): nobody took the focus.
-  focus_ = Focus::None;
+  focus_.Reset();
   keyboardSurface_ = nullptr;
-  hadKeyboard_ = false;
-  unfocusedSince_ = NoTick;
 }
 
 void Client::DropPointer() {
@@ -358,11 +352,8 @@ void Client::KeyboardEnter(wl_surface* surface) {
   if (options_.window) return;
   // Null: a surface it destroyed after the compositor gave it the focus (an output that went
   // in a storm of them), which was its own.
-  if (!surface) {
-    focus_ = Focus::OwnGone;
-    keyboardSurface_ = nullptr;
-  } else if (OwnSurface(surface)) {
-    focus_ = Focus::Own;
+  if (!surface || OwnSurface(surface)) {
+    focus_.Entered(!surface);
     keyboardSurface_ = surface;
   }
 }
@@ -370,9 +361,8 @@ void Client::KeyboardEnter(wl_surface* surface) {
 void Client::KeyboardLeave(wl_surface* surface) {
   // One keyboard has one focus: whatever it leaves, it is on none of the saver's surfaces
   // until the next enter.
-  focus_ = Focus::None;
+  focus_.Left(surface == nullptr);
   keyboardSurface_ = nullptr;
-  leftGone_ = surface == nullptr;
 }
 
 void Client::Dispatched() {
@@ -382,31 +372,21 @@ void Client::Dispatched() {
   for (auto& entry : outputs_) {
     if (entry.saver && entry.saver->Gone()) DropSaver(entry);
   }
-  // A leave from one of its live surfaces, with no enter after it: taken by something else.
-  // One that names a destroyed surface says only that the surface went; where the focus goes
-  // then is for KeyboardDeadline() to see.
-  if (hadKeyboard_ && focus_ == Focus::None && !leftGone_) ended_ = true;
-  hadKeyboard_ = focus_ == Focus::Own;
-  leftGone_ = false;
+  if (focus_.LeftForOther()) ended_ = true;
   Watch(LoopClock::now());
 }
 
 LoopClock::time_point Client::KeyboardDeadline() const {
-  return unfocusedSince_ == NoTick ? NoTick : unfocusedSince_ + KeyboardGrace;
+  return focus_.Deadline();
 }
 
 void Client::Watch(LoopClock::time_point now) {
   // A seat without a keyboard gives nothing to wait for.
-  const bool counts = !options_.window && keyboard_ && focus_ != Focus::Own &&
-                      std::any_of(outputs_.begin(), outputs_.end(), [](const OutputEntry& entry) {
-                        return entry.saver && entry.saver->Presented();
-                      });
-  if (!counts) {
-    unfocusedSince_ = NoTick;
-    return;
-  }
-  if (unfocusedSince_ == NoTick) unfocusedSince_ = now;
-  if (now >= KeyboardDeadline()) ended_ = true;
+  const bool waiting = !options_.window && keyboard_ &&
+                       std::any_of(outputs_.begin(), outputs_.end(), [](const OutputEntry& entry) {
+                         return entry.saver && entry.saver->Presented();
+                       });
+  if (focus_.Overdue(now, waiting)) ended_ = true;
 }
 
 void Client::Keymap(uint32_t format, int fd, uint32_t size) {

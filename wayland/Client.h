@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "HackLoop.h"
+#include "KeyboardFocus.h"
 #include "MouseRule.h"
 #include "OutputSaver.h"
 
@@ -31,12 +32,6 @@ struct ClientOptions {
   // toplevels everywhere (to compare the two).
   bool overlay = true;
 };
-
-// How long the keyboard may be on none of the saver's surfaces, on a seat that has one, once
-// a surface has had a picture to show: past it, the compositor has put the saver where nobody
-// sees it or can reach it (an overview, another workspace, an output that went with the
-// focus), and the saver ends.
-inline constexpr std::chrono::milliseconds KeyboardGrace{2000};
 
 class Client {
  public:
@@ -135,17 +130,8 @@ class Client {
   xkb_keymap* keymap_ = nullptr;
   xkb_state* keyState_ = nullptr;
 
-  // Where the keyboard's focus is: on none of its surfaces, on one of them, or on one it has
-  // destroyed (the enter named it as null, or its output went with the focus).
-  enum class Focus { None, Own, OwnGone };
-  Focus focus_ = Focus::None;
-  wl_surface* keyboardSurface_ = nullptr;  // while Own
-  // Whether the focus was on one of its surfaces after the last dispatch, and whether the last
-  // leave named one it has destroyed.
-  bool hadKeyboard_ = false;
-  bool leftGone_ = false;
-  // Since when the keyboard has been on none of its live surfaces, while that counts.
-  LoopClock::time_point unfocusedSince_ = NoTick;
+  KeyboardFocus focus_;
+  wl_surface* keyboardSurface_ = nullptr;  // while on a live surface of its own
   wl_surface* pointerSurface_ = nullptr;
   wl_surface* mouseSurface_ = nullptr;  // where the mouse origin was seen
   MousePoint mouseOrigin_ = NoMouseOrigin;

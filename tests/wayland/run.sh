@@ -492,7 +492,7 @@ if ! shows_notice "$out/notices-after-1.ppm" 1 || ! shows_notice "$out/notices-a
   fail "the notifications are not shown after it"
 fi
 helpers=("$tiled_a" "$tiled_b" "$full" "$notice_top" "$notice_overlay" "$typist")
-for pid in "${helpers[@]}"; do kill -TERM "$pid"; done
+for pid in "${helpers[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
 for pid in "${helpers[@]}"; do wait "$pid" || true; done
 say "the windows keep their places, full screen and focus, and notifications are below the saver"
 
