@@ -22,8 +22,8 @@
 #      SIGHUP, SIGTERM and SIGINT end it with 0 while it waits and while it shows.
 #   8. A guest on the overlay layer: tiled and full-screen windows keep their places, states and
 #      focus through a run, it is in no list of windows, and notifications are below it.
-#   9. The pointer through a virtual pointer: placed at one spot twice it keeps it, a move by
-#      one pixel ends it with 0.
+#   9. The pointer through a virtual pointer: placed again at the spot where it was when the
+#      saver started, it keeps it; a move by one pixel ends it with 0.
 #  10. Never unseen: while another surface holds the keyboard, on a seat with a keyboard it ends
 #      with 0 after a while, on a seat without one it runs on (overlay layer and toplevels).
 #   7. Outputs: on sway nested in the headless one (its outputs are windows there, so one can
@@ -496,11 +496,8 @@ for pid in "${helpers[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
 for pid in "${helpers[@]}"; do wait "$pid" || true; done
 say "the windows keep their places, full screen and focus, and notifications are below the saver"
 
-# 9. The pointer, through a virtual pointer on the seat: placed on the saver, and placed at the
-# same spot again, it leaves it running; moved by one pixel, it ends it with 0.
-start_client pointer --test-seed 7 --test-frames 1
-pointing=$started
-wait_held pointer 2
+# 9. The pointer, through a virtual pointer on the seat, placed before the saver starts: placed
+# at that spot again, it leaves it running; moved by one pixel, it ends it with 0.
 # The area of the outputs, for a place given in it.
 extent=$(as_wayland_user swaymsg -t get_outputs -r | python3 -c '
 import json, sys
@@ -522,11 +519,16 @@ point() {
   done
   fail "the virtual pointer did not move: $(cat "$out/pointer.out")"
 }
+# shellcheck disable=SC2086
+point to 100 100 $extent
+start_client pointed --test-seed 7 --test-frames 1
+pointing=$started
+wait_held pointed 2
 for _ in 1 2; do
   # shellcheck disable=SC2086
   point to 100 100 $extent
   exited "$pointing" 1
-  [ -z "$code" ] || fail "the pointer placed at one spot ended it with $code"
+  [ -z "$code" ] || fail "the pointer placed at the same spot ended it with $code"
 done
 point by 1 0
 exited "$pointing" 2
@@ -539,8 +541,14 @@ say "the pointer placed at the same spot keeps it, a move by one pixel ends it w
 # an overview's) keeps it, on the overlay layer and as full-screen toplevels. On a seat without
 # a keyboard it runs on; with one, it ends with 0 once the keyboard has not reached it for a
 # while.
-notify holder overlay exclusive
-holder=$started
+# One on each output: sway gives the keyboard to the oldest such surface of each output it
+# arranges.
+holders=()
+for output in HEADLESS-1 HEADLESS-2; do
+  as_wayland_user swaymsg focus output "$output" >/dev/null
+  notify "holder-$output" overlay exclusive
+  holders+=("$started")
+done
 for role in overlay toplevel; do
   [ "$role" = toplevel ] && client_env=(MIRUKIWA_WAYLAND_NO_OVERLAY=1)
   start_client "unseen-alone-$role" --test-seed 7 --test-frames 1
@@ -564,8 +572,8 @@ for role in overlay toplevel; do
   client_env=()
   say "$role: never reached by the keyboard of the seat, it ends with 0 after $elapsed ms; with no keyboard there it runs on"
 done
-kill -TERM "$holder"
-wait "$holder" || true
+kill -TERM "${holders[@]}"
+for pid in "${holders[@]}"; do wait "$pid" || true; done
 
 # 7. Outputs, on sway nested in the headless one with two outputs (windows WL-1 and WL-2 side
 # by side on HEADLESS-1).
