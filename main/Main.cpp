@@ -15,6 +15,7 @@
 #include "IntegerRule.h"
 #include "MessageBoxes.h"
 #include "MessageText.h"
+#include "Seams.h"
 #include "SettingsFile.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -85,15 +86,12 @@ constexpr int NoPreviewHost = 1;
 
 int RunPreview(const std::wstring& hostArgument) {
   PreviewParent = PreviewHandle(hostArgument);
+  AtSeam(Seam::BeforeTheHandleCheck);
   if (!PreviewParent || !IsWindow(PreviewParent)) return NoPreviewHost;
   // The host window's rectangle on the screen.
   RECT PreviewRect{};
   GetWindowRect(PreviewParent, &PreviewRect);
-#ifdef MIRUKIWA_HOST_GOES_BEFORE_THE_CHILD
-  // Only in the test build of this start-up: the host closes now, between the check and the
-  // creation of the child, as a host does that the user scrolls past at once.
-  SendMessageW(PreviewParent, WM_CLOSE, 0, 0);
-#endif
+  AtSeam(Seam::BeforeTheChild);
   // The host can go at any moment: then there is no child either, and the same quiet end.
   try {
     Application().CreateForm(Form1);
@@ -103,6 +101,7 @@ int RunPreview(const std::wstring& hostArgument) {
   Form1->SetBounds(0, 0, PreviewRect.right - PreviewRect.left,
                    PreviewRect.bottom - PreviewRect.top);
   Form1->CloseOnInput = false;
+  AtSeam(Seam::BeforeTheLoop);
   Application().Run();
   return 0;
 }

@@ -7,8 +7,10 @@
 #include "Application.h"
 #include "Failure.h"
 #include "ScreenGeometry.h"
+#include "Seams.h"
 #include "SettingsFile.h"
 #include "SettingsTable.h"
+#include "WindowClass.h"
 
 namespace mirukiwa {
 
@@ -64,6 +66,8 @@ TForm1::TForm1() : Form(L"TForm1") {
     // No form without its window: start-up ends the program.
     throw;
   } catch (...) {
+    // The preview's window went with its host while FormCreate still ran: the same end.
+    if (PreviewParent && WindowLost()) throw PreviewWindowFailure(WindowCreationFailure());
     // The rest of FormCreate is skipped and creation goes on.
     Application().HandleException();
   }
@@ -108,6 +112,7 @@ void TForm1::FormCreate() {
     } catch (const Failure& failure) {
       throw PreviewWindowFailure(failure);
     }
+    AtSeam(Seam::AfterTheWindowIsMade);
   }
   displayNotification_ =
       RegisterPowerSettingNotification(Handle(), &ConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
@@ -341,8 +346,9 @@ void TForm1::DisplayStateReport(const POWERBROADCAST_SETTING* setting) {
 }
 
 void TForm1::WindowDestroyed() {
-  // Destroyed from outside, as a preview host does with its children: nothing is left to show,
-  // so the program ends rather than live on without a window.
+  // Destroyed from outside, as a preview host does with its children, whenever that happens
+  // (the form is the main form from the start of its creation): nothing is left to show, so
+  // the program ends rather than live on without a window.
   if (IsMainForm()) Application().Terminate();
 }
 

@@ -29,10 +29,10 @@ extern HBITMAP FrameTemplate;
 // is created.
 extern HWND PreviewParent;
 
-// Thrown out of TForm1's construction when the preview's child window cannot be created: the
-// host went between start-up's check of its handle and the creation (a user scrolling quickly
-// through the list of savers). There is nothing to draw into and no one to tell; start-up ends
-// the program quietly.
+// Thrown out of TForm1's construction when the preview's child window cannot be created, or
+// went before the construction was over: the host went after start-up's check of its handle
+// (a user scrolling quickly through the list of savers). There is nothing to draw into and no
+// one to tell; start-up ends the program quietly.
 class PreviewWindowFailure : public Failure {
  public:
   explicit PreviewWindowFailure(const Failure& cause) : Failure(cause) {}

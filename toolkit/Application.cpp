@@ -8,6 +8,7 @@
 #include "Failure.h"
 #include "Form.h"
 #include "MessageBoxes.h"
+#include "Seams.h"
 #include "WindowClass.h"
 
 namespace mirukiwa {
@@ -70,8 +71,15 @@ void TApplication::SetTitle(std::wstring title) {
 }
 
 void TApplication::AddForm(Form* form) {
+  if (std::find(forms_.begin(), forms_.end(), form) != forms_.end()) return;
   forms_.push_back(form);
   if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::FormConstructing(Form* form) {
+  if (!creatingForm_) return;
+  creatingForm_ = false;
+  AddForm(form);
 }
 
 void TApplication::RemoveForm(Form* form) {
@@ -87,6 +95,7 @@ int TApplication::Run() {
       HandleException();
     }
   }
+  AtSeam(Seam::BeforeTheFirstMessage);
   MSG message{};
   int exitCode = 0;
   for (;;) {

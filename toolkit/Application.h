@@ -36,10 +36,19 @@ class TApplication {
   void SetIcon(HICON icon) { icon_ = icon; }
 
   // Creates a form of class T (its constructor loads its stored form and runs its creation
-  // handler) and stores it in `reference`. The first form created becomes the main form.
+  // handler) and stores it in `reference`. The first form created becomes the main form, from
+  // the start of its construction: its window, made while the creation handler runs, may be
+  // destroyed from outside before the constructor returns, and that ends the loop too.
   template <class T>
   void CreateForm(T*& reference) {
-    reference = new T();
+    creatingForm_ = true;
+    try {
+      reference = new T();
+    } catch (...) {
+      creatingForm_ = false;
+      throw;
+    }
+    creatingForm_ = false;
     AddForm(reference);
   }
   Form* MainForm() const { return mainForm_; }
@@ -70,9 +79,12 @@ class TApplication {
   // Hides and destroys every remaining form, last created first, then the application window.
   void DestroyForms();
 
-  // Bookkeeping of the forms, called by the form base.
+  // Bookkeeping of the forms, called by the form base. Adding a form twice changes nothing.
   void AddForm(Form* form);
   void RemoveForm(Form* form);
+  // Called by the form base's constructor: the form that CreateForm is making is known from
+  // here on.
+  void FormConstructing(Form* form);
 
  private:
   friend TApplication& Application();
@@ -84,6 +96,7 @@ class TApplication {
   HICON icon_ = nullptr;
   std::vector<Form*> forms_;
   Form* mainForm_ = nullptr;
+  bool creatingForm_ = false;
   int screenCursor_ = crDefault;
   bool cursorShownCountLowered_ = false;
 };

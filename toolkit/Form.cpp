@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Dpi.h"
+#include "Seams.h"
 #include "WindowClass.h"
 
 namespace mirukiwa {
@@ -31,7 +32,9 @@ Font& Font::operator=(Font&& other) noexcept {
   return *this;
 }
 
-Form::Form(std::wstring className) : className_(std::move(className)) {}
+Form::Form(std::wstring className) : className_(std::move(className)) {
+  Application().FormConstructing(this);
+}
 
 Form::~Form() {
   Application().RemoveForm(this);
@@ -48,7 +51,10 @@ void Form::DestroyHandle() {
 }
 
 HWND Form::Handle() {
-  if (!window_) CreateHandle();
+  if (!window_) {
+    if (windowLost_) throw WindowCreationFailure();
+    CreateHandle();
+  }
   return window_;
 }
 
@@ -61,11 +67,24 @@ void Form::CreateHandle() {
   const HWND window = CreateWindowExW(params.exStyle, className_.c_str(), params.caption.c_str(),
                                       params.style, params.x, params.y, params.width, params.height,
                                       params.parent, nullptr, GetModuleHandleW(nullptr), this);
-  if (!window) {
+  if (!window || windowLost_ || window_ != window) {
+    // Destroyed while it was being made (its parent went meanwhile): no window, whatever
+    // handle the creation returned.
     window_ = nullptr;
     throw WindowCreationFailure();
   }
-  window_ = window;
+  if ((params.style & WS_CHILD) && !IsWindow(params.parent)) {
+    // The parent went while the child was being made, before the child was linked to it: such
+    // a child can be left alive without a parent (Wine leaves it so), where nothing destroys it.
+    DestroyHandle();
+    throw WindowCreationFailure();
+  }
+}
+
+void Form::LoseWindow() {
+  if (destroyingHandle_ || windowLost_) return;
+  windowLost_ = true;
+  WindowDestroyed();
 }
 
 RECT Form::WindowRectFromClient() const {
@@ -315,9 +334,7 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: return Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE: CloseRequest(); return 0;
     case WM_SETCURSOR: return SetCursorMessage(wParam, lParam);
-    case WM_DESTROY:
-      if (!destroyingHandle_) WindowDestroyed();
-      return 0;
+    case WM_DESTROY: LoseWindow(); return 0;
     default: return OtherMessage(message, wParam, lParam);
   }
 }
@@ -328,17 +345,20 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     form->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    AtSeam(Seam::WhileTheWindowIsMade);
   } else {
     form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   }
   if (!form) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    form->window_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
   // The handler boundary: a failure is reported here and never crosses the message loop.
   try {
+    if (message == WM_NCDESTROY) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      form->window_ = nullptr;
+      const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+      form->LoseWindow();
+      return result;
+    }
     return form->Dispatch(message, wParam, lParam);
   } catch (...) {
     Application().HandleException();

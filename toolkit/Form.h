@@ -56,9 +56,12 @@ class Form {
   Form& operator=(const Form&) = delete;
 
   // The window, created now with CreateParams when it does not exist yet. Throws Failure when
-  // the system refuses to create it.
+  // the system refuses to create it, and when the window was destroyed from outside: a child
+  // that went with its parent is not made again.
   HWND Handle();
   bool HandleAllocated() const { return window_ != nullptr; }
+  // Whether the window was destroyed from outside (with its parent), whenever that was.
+  bool WindowLost() const { return windowLost_; }
 
   // Stored properties: they take effect when the window is created (caption and bounds also at
   // once when it exists).
@@ -123,8 +126,9 @@ class Form {
   virtual LRESULT Command(WORD id, WORD code, HWND control);
   // WM_CLOSE (the close box, Alt+F4): Close().
   virtual void CloseRequest();
-  // WM_DESTROY of a window whose form object still lives (destroyed from outside, for example
-  // with its parent); not called when the form itself destroys its window.
+  // The window was destroyed from outside (with its parent, say) while the form object lives,
+  // also while the form is still being created: called once, at WM_DESTROY, or at WM_NCDESTROY
+  // for a window that got no WM_DESTROY. Not called when the form itself destroys its window.
   virtual void WindowDestroyed();
   // Every other message.
   virtual LRESULT OtherMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -139,11 +143,13 @@ class Form {
   LRESULT PaintMessage();
   LRESULT SetCursorMessage(WPARAM wParam, LPARAM lParam);
   void CreateHandle();
+  void LoseWindow();
   RECT WindowRectFromClient() const;
 
   std::wstring className_;
   HWND window_ = nullptr;
   bool destroyingHandle_ = false;
+  bool windowLost_ = false;
   std::wstring caption_;
   BorderStyle borderStyle_ = BorderStyle::Sizeable;
   WindowState windowState_ = WindowState::Normal;

@@ -115,18 +115,41 @@ INSTANTIATE_TEST_SUITE_P(
                     HandleCase{"Negative", [] { return std::wstring(L"/p -12"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The host goes between start-up's check of its handle and the creation of the child window (a
-// user scrolling quickly through the list of savers), in the test build of the start-up that
-// closes the host at that moment: the same quiet end, within a second of the start.
-TEST(CommandLine, HostGoneBeforeTheChildIsMadeEndsWithOneAndNoWindow) {
-  const std::wstring program = BuildFile(L"MIRUKIWA_HOST_GOES_SCR");
-  ASSERT_FALSE(program.empty()) << "MIRUKIWA_HOST_GOES_SCR does not name the test build";
+// The host goes at one moment of the preview's start-up (a user scrolling quickly through the
+// list of savers), in the test build that closes it there: the preview ends within a second of
+// the start, with no window of its own and no box; with exit code 1 when it went before the
+// saver window's creation was over, as a handle of no window does, and 0 once the form was made.
+struct MomentCase {
+  const char* name;
+  const wchar_t* seam;
+  DWORD exitCode;
+};
+void PrintTo(const MomentCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HostGoes : public testing::TestWithParam<MomentCase> {};
+
+TEST_P(HostGoes, EndsThePreviewWithinASecondAndNoWindow) {
+  const MomentCase& c = GetParam();
+  const std::wstring program = BuildFile(L"MIRUKIWA_SEAMS_SCR");
+  ASSERT_FALSE(program.empty()) << "MIRUKIWA_SEAMS_SCR does not name the test build";
   PreviewHost host;
   SaverRun run(L"Mirukiwa.scr", program);
-  ASSERT_TRUE(run.Start(L"/p " + host.Decimal()));
-  ExpectEndWithoutWindow(run, 1, 1s);
-  EXPECT_FALSE(IsWindow(host.Handle())) << "the host was not closed before the child was made";
+  ASSERT_TRUE(run.Start(L"/p " + host.Decimal() + L" seam:" + c.seam));
+  ExpectEndWithoutWindow(run, c.exitCode, 1s);
+  EXPECT_FALSE(IsWindow(host.Handle())) << "the host was not closed at that moment";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, HostGoes,
+    testing::Values(MomentCase{"BeforeTheHandleCheck", L"before-the-handle-check", 1},
+                    MomentCase{"BeforeTheChildIsMade", L"before-the-child", 1},
+                    MomentCase{"WhileTheChildIsMade", L"while-the-window-is-made", 1},
+                    MomentCase{"AfterTheChildIsMade", L"after-the-window-is-made", 1},
+                    MomentCase{"BeforeTheLoop", L"before-the-loop", 0},
+                    MomentCase{"BeforeTheFirstMessage", L"before-the-first-message", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Which mode a command line selects, ended each time the way a user ends it.
 enum class Mode { FullScreen, Settings, Password };

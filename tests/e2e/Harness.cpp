@@ -559,7 +559,7 @@ LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-PreviewHost::PreviewHost(RECT placement) {
+PreviewHost::PreviewHost(RECT placement, Milliseconds settle) {
   static const ATOM windowClass = [] {
     WNDCLASSW host{};
     host.lpfnWndProc = PreviewHostProc;
@@ -575,7 +575,7 @@ PreviewHost::PreviewHost(RECT placement) {
                             placement.bottom - placement.top, nullptr, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
   if (!window_) ADD_FAILURE() << "cannot create the preview host: error " << GetLastError();
-  Pump(Milliseconds(50));
+  Pump(settle);
 }
 
 PreviewHost::~PreviewHost() {
@@ -709,11 +709,16 @@ bool SaverRun::StartThrough(const std::wstring& path, std::wstring_view argument
   return StartProcess(path, line);
 }
 
+bool SaverRun::TryStart(std::wstring_view arguments) {
+  return StartProcess(exe_, L"\"" + exe_ + L"\" " + std::wstring(arguments), false);
+}
+
 bool SaverRun::StartWithCommandLine(std::wstring commandLine) {
   return StartProcess(exe_, std::move(commandLine));
 }
 
-bool SaverRun::StartProcess(const std::wstring& path, std::wstring commandLine) {
+bool SaverRun::StartProcess(const std::wstring& path, std::wstring commandLine,
+                            bool reportRefusal) {
   if (process_.hProcess) {
     ADD_FAILURE() << "a SaverRun starts its program once";
     return false;
@@ -735,10 +740,12 @@ bool SaverRun::StartProcess(const std::wstring& path, std::wstring commandLine) 
   const BOOL started =
       CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, null != INVALID_HANDLE_VALUE,
                      CREATE_SUSPENDED, nullptr, workingFolder_.Path().c_str(), &startup, &process_);
+  const DWORD error = GetLastError();
   if (null != INVALID_HANDLE_VALUE) CloseHandle(null);
   if (!started) {
-    ADD_FAILURE() << "cannot start " << Narrow(path) << ": error " << GetLastError();
+    if (reportRefusal) ADD_FAILURE() << "cannot start " << Narrow(path) << ": error " << error;
     process_ = {};
+    SetLastError(error);
     return false;
   }
   if (job_) AssignProcessToJobObject(job_, process_.hProcess);

@@ -161,6 +161,9 @@ class SaverRun {
 
   // Starts the copy with `"<exe path>" arguments`.
   bool Start(std::wstring_view arguments);
+  // The same, without reporting a refusal as a test failure: false, with the system's error
+  // code as the last error, and the run can be started again.
+  bool TryStart(std::wstring_view arguments);
   // Starts the copy with exactly this command line (word 0 included, or not).
   bool StartWithCommandLine(std::wstring commandLine);
   // Starts the copy through another path of it (its short form, say), as `"<path>" arguments`.
@@ -186,7 +189,7 @@ class SaverRun {
   ProcessFigures Figures() const;
 
  private:
-  bool StartProcess(const std::wstring& path, std::wstring commandLine);
+  bool StartProcess(const std::wstring& path, std::wstring commandLine, bool reportRefusal = true);
 
   TempFolder folder_;
   TempFolder workingFolder_;  // the process starts here, away from its own folder
@@ -196,10 +199,11 @@ class SaverRun {
 };
 
 // A window of this process standing in for the system's preview monitor: a framed top-level
-// window whose client area the preview fills.
+// window whose client area the preview fills. Made, it handles its messages for `settle`.
 class PreviewHost {
  public:
-  explicit PreviewHost(RECT placement = {200, 150, 520, 400});
+  explicit PreviewHost(RECT placement = {200, 150, 520, 400},
+                       Milliseconds settle = Milliseconds(50));
   ~PreviewHost();
   PreviewHost(const PreviewHost&) = delete;
   PreviewHost& operator=(const PreviewHost&) = delete;

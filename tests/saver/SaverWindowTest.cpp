@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "MessageBoxWatcher.h"
 #include "MessagePump.h"
+#include "Seams.h"
 #include "Unit1.h"
 
 namespace mirukiwa {
@@ -456,6 +457,38 @@ TEST_F(SaverWindow, APreviewWhoseChildCannotBeCreatedIsNoFormAndShowsNoBox) {
   EXPECT_EQ(Application().MainForm(), nullptr);
   EXPECT_EQ(FrameTemplate, nullptr);
 }
+
+// The host goes while the saver window is being made: inside the creation of its window, or
+// once the window exists and FormCreate still runs (the window goes with the host before the
+// form is made). The form is no form, there is no box, and nothing is left to wait for.
+class HostGoesWhileMade : public SaverWindow, public testing::WithParamInterface<Seam> {};
+
+TEST_P(HostGoesWhileMade, APreviewIsNoFormAndShowsNoBox) {
+  static Seam moment;
+  moment = GetParam();
+  host_ = CreateHost();
+  PreviewParent = host_;
+  SeamHook = [](Seam seam) {
+    if (seam == moment && IsWindow(PreviewParent)) DestroyWindow(PreviewParent);
+  };
+  {
+    const testing_support::MessageBoxWatcher watcher(nullptr);
+    EXPECT_THROW(Application().CreateForm(Form1), PreviewWindowFailure);
+    EXPECT_FALSE(watcher.seen) << "a box came up";
+  }
+  SeamHook = nullptr;
+  EXPECT_FALSE(IsWindow(host_));
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(Application().MainForm(), nullptr);
+  EXPECT_EQ(FrameTemplate, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaverWindow, HostGoesWhileMade,
+                         testing::Values(Seam::WhileTheWindowIsMade, Seam::AfterTheWindowIsMade),
+                         [](const auto& info) {
+                           return info.param == Seam::WhileTheWindowIsMade ? "WhileItsWindowIsMade"
+                                                                           : "AfterItsWindowIsMade";
+                         });
 
 TEST_F(SaverWindow, APreviewWhoseHostIsDestroyedEndsTheProgram) {
   CreatePreview();

@@ -1,6 +1,7 @@
 // The application object and the form base: the message loop that ends with the main form,
 // the hiding and destruction of the remaining forms at exit, the screen cursor over the forms,
-// lazy window creation and the error box at the handler boundary.
+// lazy window creation, a child window that goes with its parent, and the error box at the
+// handler boundary.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "Form.h"
 #include "MessageBoxWatcher.h"
 #include "MessagePump.h"
+#include "Seams.h"
 #include "Timer.h"
 
 namespace mirukiwa {
@@ -133,6 +135,101 @@ TEST(Form, AFailureInAHandlerGoesToTheStandardErrorBoxAndTheProgramGoesOn) {
   EXPECT_TRUE(watcher.ownerDisabled);
   EXPECT_TRUE(IsWindow(form.Handle()));
   EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+// Whether the form was the application's main form while its constructor ran.
+class CreationWitness : public Form {
+ public:
+  CreationWitness() : Form(L"CreationWitness") {
+    mainWhileCreated = IsMainForm();
+    if (failCreation) throw Failure(L"ETest", L"作成の失敗");
+  }
+  static inline bool mainWhileCreated = false;
+  static inline bool failCreation = false;
+};
+
+TEST(Application, AFormMadeByCreateFormIsTheMainFormFromTheStartOfItsConstruction) {
+  CreationWitness::failCreation = false;
+  CreationWitness* form = nullptr;
+  Application().CreateForm(form);
+  EXPECT_TRUE(CreationWitness::mainWhileCreated);
+  EXPECT_EQ(Application().MainForm(), form);
+  Application().DestroyForms();
+
+  // A form that fails to be made is no form of the application.
+  CreationWitness::failCreation = true;
+  CreationWitness* failed = nullptr;
+  EXPECT_THROW(Application().CreateForm(failed), Failure);
+  EXPECT_EQ(failed, nullptr);
+  EXPECT_EQ(Application().MainForm(), nullptr);
+
+  // Nor is one made without CreateForm.
+  CreationWitness::failCreation = false;
+  const CreationWitness direct;
+  EXPECT_FALSE(CreationWitness::mainWhileCreated);
+  EXPECT_EQ(Application().MainForm(), nullptr);
+}
+
+// A child window of a host window of the test, as a preview is.
+class ChildForm : public Form {
+ public:
+  explicit ChildForm(HWND parent) : Form(L"ChildForm"), parent_(parent) {
+    SetBorderStyle(BorderStyle::None);
+    SetClientSize(50, 40);
+  }
+  int destroyedFromOutside = 0;
+
+ protected:
+  void CreateParams(CreateParamsRecord& params) const override {
+    Form::CreateParams(params);
+    params.parent = parent_;
+    params.style = (params.style & ~static_cast<DWORD>(WS_POPUP)) | WS_CHILD;
+  }
+  void WindowDestroyed() override { ++destroyedFromOutside; }
+
+ private:
+  HWND parent_;
+};
+
+HWND MakeHost() {
+  return CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr,
+                         nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST(Form, AChildWindowThatWentWithItsParentIsNotMadeAgain) {
+  const HWND host = MakeHost();
+  ChildForm form(host);
+  ASSERT_TRUE(form.Handle());
+  DestroyWindow(host);
+  EXPECT_EQ(form.destroyedFromOutside, 1);
+  EXPECT_TRUE(form.WindowLost());
+  EXPECT_FALSE(form.HandleAllocated());
+  EXPECT_THROW(form.Handle(), Failure);
+  EXPECT_EQ(form.destroyedFromOutside, 1);
+}
+
+BOOL CALLBACK NoChildForm(HWND window, LPARAM) {
+  wchar_t name[32]{};
+  GetClassNameW(window, name, 32);
+  EXPECT_NE(std::wstring(name), L"ChildForm") << "a child left without its parent";
+  return TRUE;
+}
+
+TEST(Form, AChildWindowWhoseParentGoesWhileItIsMadeIsNoWindow) {
+  static HWND host = nullptr;
+  host = MakeHost();
+  SeamHook = [](Seam seam) {
+    if (seam == Seam::WhileTheWindowIsMade && IsWindow(host)) DestroyWindow(host);
+  };
+  ChildForm form(host);
+  EXPECT_THROW(form.Handle(), Failure);
+  SeamHook = nullptr;
+  EXPECT_FALSE(form.HandleAllocated());
+  EXPECT_FALSE(IsWindow(host));
+  // No window of the form's class is left anywhere, with a parent or without.
+  EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, L"ChildForm", nullptr), nullptr);
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"ChildForm", nullptr), nullptr);
+  EnumThreadWindows(GetCurrentThreadId(), NoChildForm, 0);
 }
 
 }  // namespace
