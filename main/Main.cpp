@@ -106,11 +106,24 @@ int RunPreview(const std::wstring& hostArgument) {
   return 0;
 }
 
-void RunFullScreen() {
+// A failure once the full-screen saver is made would put its box under that topmost window,
+// where no one sees it, the disabled saver no longer ends on the mouse and the keys go to the
+// box: the saver ends quietly instead, as soon as the loop takes the quit message, with exit
+// code 1, as a preview that has nothing to draw into does. A failure inside the window's
+// creation handler still shows its box: the window is not shown yet.
+constexpr int SaverFailed = 1;
+bool Failed = false;
+
+int RunFullScreen() {
   const HiddenCursor hidden;
   Application().CreateForm(Form1);
   Form1->CloseOnInput = true;
-  Application().Run();
+  Application().OnException = [] {
+    Failed = true;
+    Application().Terminate(SaverFailed);
+  };
+  const int exitCode = Application().Run();
+  return Failed ? SaverFailed : exitCode;
 }
 
 int Start(HINSTANCE instance) {
@@ -126,7 +139,7 @@ int Start(HINSTANCE instance) {
   switch (mode) {
     case StartMode::Settings: RunSettings(); break;
     case StartMode::Preview: return RunPreview(Argument(words, 2));
-    default: RunFullScreen(); break;
+    default: return RunFullScreen();
   }
   return 0;
 }

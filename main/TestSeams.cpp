@@ -1,13 +1,15 @@
 // The seams of the program's build for the end-to-end tests (MirukiwaSeams.scr): a word
-// "seam:NAME" on its command line names the one moment at which it steps in, once: at a moment
+// "seam:NAME" on its command line names the one moment at which it steps in, once. At a moment
 // of the preview's start-up the host closes, as a host does that the user scrolls past at
-// once. Without such a word it is the shipped program.
+// once; at the display change the new picture cannot be made, as on a 32-bit build over a very
+// large virtual screen. Without such a word it is the shipped program.
 #include <windows.h>
 
 #include <optional>
 #include <string_view>
 
 #include "CommandLine.h"
+#include "Failure.h"
 #include "Seams.h"
 #include "Unit1.h"
 
@@ -27,6 +29,7 @@ constexpr SeamName SeamNames[] = {
     {L"after-the-window-is-made", Seam::AfterTheWindowIsMade},
     {L"before-the-loop", Seam::BeforeTheLoop},
     {L"before-the-first-message", Seam::BeforeTheFirstMessage},
+    {L"display-change", Seam::DisplayChange},
 };
 
 std::optional<Seam> ChosenSeam() {
@@ -45,6 +48,7 @@ std::optional<Seam> Armed;
 void StepIn(Seam seam) {
   if (seam != Armed) return;
   Armed.reset();
+  if (seam == Seam::DisplayChange) throw Failure(L"EOutOfResources", L"メモリが足りません");
   SendMessageW(PreviewParent, WM_CLOSE, 0, 0);
 }
 

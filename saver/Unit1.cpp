@@ -161,6 +161,7 @@ void TForm1::WMDisplayChange() {
   TheFlock.BackRed = 0;
   TheFlock.BackGreen = 0;
   TheFlock.BackBlue = 0;
+  AtSeam(Seam::DisplayChange);
   TakeTheField();
   StartFlock();
   InvalidateRect(Handle(), nullptr, TRUE);

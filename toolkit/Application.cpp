@@ -113,8 +113,8 @@ int TApplication::Run() {
   return exitCode;
 }
 
-void TApplication::Terminate() {
-  PostQuitMessage(0);
+void TApplication::Terminate(int exitCode) {
+  PostQuitMessage(exitCode);
 }
 
 bool TApplication::PreTranslateMessage(MSG& message) {
@@ -152,6 +152,10 @@ void TApplication::ShowErrorBox(const std::wstring& message) {
 }
 
 void TApplication::HandleException() noexcept {
+  if (OnException) {
+    OnException();
+    return;
+  }
   try {
     try {
       throw;

@@ -57,15 +57,20 @@ class TApplication {
   // and destroys the remaining forms (last created first), which runs their destruction
   // handlers, and the application window. Returns the quit message's exit code.
   int Run();
-  // Posts the quit message; the loop ends when it is taken. Repeated calls change nothing.
-  void Terminate();
+  // Posts the quit message; the loop ends when it is taken, and Run returns `exitCode`.
+  // Repeated calls change nothing but the exit code.
+  void Terminate(int exitCode = 0);
 
   // The standard error box: the message and its full stop, the title as caption, an error icon
   // and OK, every other window of the program disabled while it is up.
   void ShowErrorBox(const std::wstring& message);
-  // Inside a catch block: shows the exception being handled in the standard error box. Used at
-  // every event handler's boundary, so no exception crosses the message loop.
+  // Inside a catch block: shows the exception being handled in the standard error box, or
+  // hands it to OnException when that is set. Used at every event handler's boundary, so no
+  // exception crosses the message loop.
   void HandleException() noexcept;
+  // Where a box cannot be seen (under a topmost window that covers the screen), the program
+  // sets this to deal with failures itself. It runs inside the catch block and must not throw.
+  void (*OnException)() = nullptr;
 
   // crDefault or crNone. crNone hides the mouse cursor at once and over every window of the
   // program; crDefault lets the window under the mouse choose its cursor again.

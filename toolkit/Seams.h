@@ -1,6 +1,6 @@
 // Named moments of the program at which its build for the end-to-end tests steps in: the
-// preview host goes at one moment of start-up. These are moments that no test can hit from
-// outside. The shipped program sets no hook, so nothing happens there.
+// preview host goes at one moment of start-up, or a picture cannot be made. These are moments
+// that no test can hit from outside. The shipped program sets no hook, so nothing happens there.
 #pragma once
 
 namespace mirukiwa {
@@ -13,6 +13,8 @@ enum class Seam {
   AfterTheWindowIsMade,   // the saver window exists, the rest of its creation handler runs
   BeforeTheLoop,          // the form is made and placed, the message loop not yet run
   BeforeTheFirstMessage,  // the main form is shown, no message taken yet
+  // The full-screen saver's answer to a change of the display, before it makes the new picture.
+  DisplayChange,
 };
 
 // Set by the test build only, before the program starts its work.

@@ -922,6 +922,27 @@ std::vector<HWND> OtherVisibleWindows(const SaverRun& run, const std::vector<HWN
   return others;
 }
 
+std::vector<HWND> SaverRun::WindowsBelowAnother() const {
+  std::vector<HWND> below;
+  std::vector<RECT> above;  // the visible windows met so far, topmost first
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(window)) continue;
+    const RECT rect = ScreenRectOf(window);
+    if (IsRectEmpty(&rect)) continue;
+    if (ProcessOf(window) == Pid() && !IsSystemWindow(window)) {
+      const bool covered = std::any_of(above.begin(), above.end(), [&](const RECT& other) {
+        RECT common{};
+        return IntersectRect(&common, &rect, &other) != FALSE;
+      });
+      const HWND found =
+          WindowFromPoint({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+      if (covered || !found || GetAncestor(found, GA_ROOT) != window) below.push_back(window);
+    }
+    above.push_back(rect);
+  }
+  return below;
+}
+
 testing::AssertionResult SettingsFileIs(const SaverRun& run,
                                         const std::optional<std::string>& expected) {
   const std::optional<std::string> actual = run.ReadSettings();

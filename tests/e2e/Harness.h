@@ -186,6 +186,12 @@ class SaverRun {
   HWND WaitForWindowWithCaption(std::wstring_view caption,
                                 Milliseconds timeout = Milliseconds(8000)) const;
 
+  // The visible windows of the process that the system's z-order puts below another visible
+  // window over part of them, or that WindowFromPoint does not find at their centre. The X
+  // server shows a newly mapped window on top whatever that order says, so only the order
+  // itself tells.
+  std::vector<HWND> WindowsBelowAnother() const;
+
   ProcessFigures Figures() const;
 
  private:

@@ -187,4 +187,41 @@ TEST_F(Screens, ADisplayChangeLeavesNoStripUncovered) {
   ExpectAKeyToEndIt("after a display change");
 }
 
+// The display changes and the saver cannot make the picture for the new screen (in the test
+// build that refuses it, as a 32-bit build over a very large virtual screen may): the saver
+// ends with exit code 1 and no box, since a box would open under the topmost window, where no
+// one sees it and it takes every key.
+TEST(DisplayChangeFailure, EndsTheSaverWithOneAndLeavesNoWindowUnderAnother) {
+  const std::wstring program = BuildFile(L"MIRUKIWA_SEAMS_SCR");
+  ASSERT_FALSE(program.empty()) << "MIRUKIWA_SEAMS_SCR does not name the test build";
+  SaverRun run(L"Mirukiwa.scr", program);
+  run.WriteSettings(Settings);
+  ASSERT_TRUE(run.Start(L"/s seam:display-change"));
+  const HWND window = run.WaitForFullScreenWindow();
+  ASSERT_TRUE(window) << "no window of the saver covers the screen";
+  Pump(300ms);
+  ASSERT_TRUE(run.WindowsBelowAnother().empty()) << "the saver is not on top to begin with";
+
+  // The system's word to every top-level window that the display has changed.
+  const SIZE screen = ScreenSize();
+  ASSERT_TRUE(PostMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(screen.cx, screen.cy)));
+  std::vector<HWND> below;
+  const bool ended = WaitUntil(
+      [&] {
+        for (HWND other : run.WindowsBelowAnother()) {
+          if (std::find(below.begin(), below.end(), other) == below.end()) below.push_back(other);
+        }
+        return !run.Running();
+      },
+      3s);
+  for (HWND other : below) {
+    ADD_FAILURE() << "a window of the saver is below another: " << Narrow(ClassOf(other)) << " \""
+                  << Narrow(TextOf(other)) << "\"";
+  }
+  ASSERT_TRUE(ended) << "the saver goes on after the failure";
+  const std::optional<DWORD> exitCode = run.WaitForExit(0ms);
+  ASSERT_TRUE(exitCode);
+  EXPECT_EQ(*exitCode, 1u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// The application object and the form base: the message loop that ends with the main form,
-// the hiding and destruction of the remaining forms at exit, the screen cursor over the forms,
-// lazy window creation, a child window that goes with its parent, and the error box at the
+// The application object and the form base: the message loop that ends with the
+// main form, the hiding and destruction of the remaining forms at exit, the
+// screen cursor over the forms, lazy window creation, a child window that goes
+// with its parent, and the error box (or the program's own handling) at the
 // handler boundary.
 #include <gtest/gtest.h>
 
@@ -84,8 +85,8 @@ TEST(Application, ClosingAFormThatIsNotTheMainFormHidesIt) {
 TEST(Form, TheWindowIsCreatedWhenItsClientSizeIsFirstNeeded) {
   RecordingForm form;
   EXPECT_FALSE(form.HandleAllocated());
-  // Reading the stored bounds creates nothing: the width is the stored client width with the
-  // fixed frame of a single border on both sides.
+  // Reading the stored bounds creates nothing: the width is the stored client
+  // width with the fixed frame of a single border on both sides.
   const int storedWidth = form.Width();
   EXPECT_EQ(storedWidth, 200 + 2 * GetSystemMetrics(SM_CXFIXEDFRAME));
   EXPECT_FALSE(form.HandleAllocated());
@@ -134,6 +135,27 @@ TEST(Form, AFailureInAHandlerGoesToTheStandardErrorBoxAndTheProgramGoesOn) {
   EXPECT_EQ(watcher.caption, L"Saver");
   EXPECT_TRUE(watcher.ownerDisabled);
   EXPECT_TRUE(IsWindow(form.Handle()));
+  EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+TEST(Application, OnExceptionTakesAHandlersFailureInsteadOfTheBox) {
+  static std::wstring handled;
+  handled.clear();
+  Application().OnException = [] {
+    try {
+      throw;
+    } catch (const Failure& failure) {
+      handled = failure.Message();
+    }
+  };
+  RecordingForm form;
+  form.failOnKey = true;
+  form.Show();
+  const testing_support::MessageBoxWatcher watcher(nullptr);
+  SendMessageW(form.Handle(), WM_KEYDOWN, 'A', 0);
+  Application().OnException = nullptr;
+  EXPECT_EQ(handled, L"キーの失敗");
+  EXPECT_FALSE(watcher.seen) << "a box came up";
   EXPECT_TRUE(IsWindowEnabled(form.Handle()));
 }
 
