@@ -11,23 +11,8 @@ namespace {
 
 // Waits for the end of a run that must create no window, watching all the while.
 void ExpectEndWithoutWindow(SaverRun& run, DWORD expectedCode, Milliseconds timeout = 5s) {
-  std::vector<HWND> seen;
-  const bool ended = WaitUntil(
-      [&] {
-        for (HWND window : run.VisibleWindows()) {
-          if (std::find(seen.begin(), seen.end(), window) == seen.end()) seen.push_back(window);
-        }
-        return !run.Running();
-      },
-      timeout);
-  for (HWND window : seen) {
-    ADD_FAILURE() << "a window showed: " << Narrow(ClassOf(window)) << " \""
-                  << Narrow(TextOf(window)) << "\"";
-  }
-  ASSERT_TRUE(ended) << "the program does not end";
-  const std::optional<DWORD> exitCode = run.WaitForExit(0ms);
-  ASSERT_TRUE(exitCode);
-  EXPECT_EQ(*exitCode, expectedCode);
+  ExpectEndWithout(
+      run, [&] { return run.VisibleWindows(); }, "a window showed", expectedCode, timeout);
 }
 
 // A preview argument that is no integer: the entry fails with a conversion error, shown in the

@@ -943,6 +943,27 @@ std::vector<HWND> SaverRun::WindowsBelowAnother() const {
   return below;
 }
 
+void ExpectEndWithout(SaverRun& run, const std::function<std::vector<HWND>()>& offending,
+                      const char* what, DWORD expectedCode, Milliseconds timeout) {
+  std::vector<HWND> seen;
+  const bool ended = WaitUntil(
+      [&] {
+        for (HWND window : offending()) {
+          if (std::find(seen.begin(), seen.end(), window) == seen.end()) seen.push_back(window);
+        }
+        return !run.Running();
+      },
+      timeout);
+  for (HWND window : seen) {
+    ADD_FAILURE() << what << ": " << Narrow(ClassOf(window)) << " \"" << Narrow(TextOf(window))
+                  << "\"";
+  }
+  ASSERT_TRUE(ended) << "the program does not end";
+  const std::optional<DWORD> exitCode = run.WaitForExit(Milliseconds(0));
+  ASSERT_TRUE(exitCode);
+  EXPECT_EQ(*exitCode, expectedCode);
+}
+
 testing::AssertionResult SettingsFileIs(const SaverRun& run,
                                         const std::optional<std::string>& expected) {
   const std::optional<std::string> actual = run.ReadSettings();

@@ -253,6 +253,12 @@ HWND FocusOf(HWND window);
 // The visible windows of a process other than the given ones, for "nothing else created".
 std::vector<HWND> OtherVisibleWindows(const SaverRun& run, const std::vector<HWND>& expected);
 
+// Waits up to `timeout` for the run to end, watching all the while: each window that
+// `offending` names meanwhile is a failure, reported as `what`; the run must then have ended
+// with `expectedCode`.
+void ExpectEndWithout(SaverRun& run, const std::function<std::vector<HWND>()>& offending,
+                      const char* what, DWORD expectedCode, Milliseconds timeout);
+
 // Whether the settings file holds exactly these bytes (nothing: there is no file), with a short
 // account of the difference.
 testing::AssertionResult SettingsFileIs(const SaverRun& run,

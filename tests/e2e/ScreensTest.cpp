@@ -205,23 +205,9 @@ TEST(DisplayChangeFailure, EndsTheSaverWithOneAndLeavesNoWindowUnderAnother) {
   // The system's word to every top-level window that the display has changed.
   const SIZE screen = ScreenSize();
   ASSERT_TRUE(PostMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(screen.cx, screen.cy)));
-  std::vector<HWND> below;
-  const bool ended = WaitUntil(
-      [&] {
-        for (HWND other : run.WindowsBelowAnother()) {
-          if (std::find(below.begin(), below.end(), other) == below.end()) below.push_back(other);
-        }
-        return !run.Running();
-      },
+  ExpectEndWithout(
+      run, [&] { return run.WindowsBelowAnother(); }, "a window of the saver is below another", 1,
       3s);
-  for (HWND other : below) {
-    ADD_FAILURE() << "a window of the saver is below another: " << Narrow(ClassOf(other)) << " \""
-                  << Narrow(TextOf(other)) << "\"";
-  }
-  ASSERT_TRUE(ended) << "the saver goes on after the failure";
-  const std::optional<DWORD> exitCode = run.WaitForExit(0ms);
-  ASSERT_TRUE(exitCode);
-  EXPECT_EQ(*exitCode, 1u);
 }
 
 }  // namespace
