@@ -9,6 +9,8 @@
 # exited PID SECONDS: `code` is the exit code once it has ended, or empty after that long.
 # signalled PID SIGNAL: sends the client that signal and waits for it to end: its exit code in
 # `code`, the microseconds from the signal to its end in `elapsed`.
+# end_clients: ends every process in `pids` (the clients and the test's other programs) by its
+# PID, and waits for them; for the tests' exit traps.
 client_env=()
 # shellcheck disable=SC2154  # client and out are the caller's
 start_client() {
@@ -39,4 +41,10 @@ signalled() {
   code=0
   wait "$1" || code=$?
   elapsed=$((($(date +%s%N) - start) / 1000))
+}
+
+end_clients() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }

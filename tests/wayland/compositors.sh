@@ -47,9 +47,7 @@ count=3 seed=7 frames=6
 
 pids=()
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  end_clients
   mirukiwa_stop_compositor
 }
 trap cleanup EXIT

@@ -60,9 +60,7 @@ export MIRUKIWA_WAYLAND_PATH=$client_dir:/usr/bin:/bin
 pids=()
 inner=
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  end_clients
   [ -n "$inner" ] && rm -rf "$inner"
   mirukiwa_stop_sway
 }

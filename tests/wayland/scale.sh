@@ -40,9 +40,7 @@ source tests/wayland/clients.sh
 
 pids=()
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  end_clients
   mirukiwa_stop_sway
   mirukiwa_stop_compositor
   mirukiwa_end "${weston:-}"
