@@ -15,11 +15,12 @@ windows=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
 # The X11 hack and its Debian package: the X11 headers, the real XScreenSaver daemon and MATE's
 # screen saver that the tests run it under (MATE's in a D-Bus session of its own, its settings
 # through gsettings, its theme list read through the accessibility bus), the package's tools
-# and checkers, and the process tools of those tests (strace tells how a hack that a daemon
+# and checkers (systemd and man-db for checking the Wayland package's user unit and the manual
+# page it names), and the process tools of those tests (strace tells how a hack that a daemon
 # started ended).
 linux=(libx11-dev libxext-dev xscreensaver xscreensaver-data mate-screensaver dbus-daemon
        libglib2.0-bin dconf-gsettings-backend at-spi2-core python3-gi gir1.2-atspi-2.0
-       lintian desktop-file-utils dpkg-dev libxml2-utils procps strace)
+       lintian desktop-file-utils dpkg-dev libxml2-utils systemd man-db procps strace)
 # The Wayland client and its tests: the client libraries, the protocol descriptions (KDE's for
 # its idle protocol) and their code generator, sd-bus for GNOME's idle monitor, a headless
 # compositor with its idle daemon, screenshots and typing, and python3, with which the tests
@@ -28,14 +29,13 @@ wayland=(libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocol
          libxkbcommon-dev pkgconf
          sway swayidle grim wtype python3)
 # The Wayland client's tests on three more compositors, each with what the tests drive it by:
-# KWin (its fake input's protocol description, spectacle for captures, and the Qt Wayland
-# platform that spectacle needs), GNOME Shell (D-Bus and python3's GObject bindings, through
-# which the tests inject input and capture, and the session manager that holds idle
-# inhibitions), and weston on a virtual X server (xdotool and
+# KWin (spectacle for captures, and the Qt Wayland platform that spectacle needs; its fake
+# input's protocol description is the Wayland group's), GNOME Shell (D-Bus, through which the
+# tests inject input and capture with the linux group's python3 GObject bindings, and the
+# session manager that holds idle inhibitions), and weston on a virtual X server (xdotool and
 # ImageMagick of the Windows group). Installed without what they only recommend: a desktop's
 # recommendations are several hundred packages that no test uses.
-desktops=(kwin-wayland kde-spectacle qtwayland5 plasma-wayland-protocols gnome-shell dbus
-          python3-gi gnome-session-bin weston)
+desktops=(kwin-wayland kde-spectacle qtwayland5 gnome-shell dbus gnome-session-bin weston)
 # The fuzzers: clang with its sanitizer and libFuzzer runtimes, of Debian's default version.
 fuzz=(clang libclang-rt-dev)
 # The release: the setup program, and signing it with a code-signing key and checking the

@@ -13,9 +13,6 @@
 # clients to take the new keyboard.
 # shellcheck source=scripts/compositor.sh
 source "$(dirname "${BASH_SOURCE[0]}")/compositor.sh"
-# The compositor's user, by the name its callers know.
-# shellcheck disable=SC2034
-mirukiwa_wayland_user=$mirukiwa_test_user
 
 mirukiwa_start_sway() {
   MIRUKIWA_WAYLAND_RUNTIME=$(mirukiwa_test_folder) || return 1
@@ -50,15 +47,9 @@ END
 
 mirukiwa_stop_sway() {
   MIRUKIWA_COMPOSITOR=""
-  if [ -n "${MIRUKIWA_SWAY_PID:-}" ]; then
-    kill "$MIRUKIWA_SWAY_PID" 2>/dev/null || true
-    wait "$MIRUKIWA_SWAY_PID" 2>/dev/null || true
-    MIRUKIWA_SWAY_PID=""
-  fi
-  if [ -n "${MIRUKIWA_WAYLAND_RUNTIME:-}" ]; then
-    rm -rf "$MIRUKIWA_WAYLAND_RUNTIME"
-    MIRUKIWA_WAYLAND_RUNTIME=""
-  fi
+  mirukiwa_end "${MIRUKIWA_SWAY_PID:-}"
+  MIRUKIWA_SWAY_PID=""
+  mirukiwa_compositor_forget
 }
 
 mirukiwa_sway_key() {

@@ -95,7 +95,9 @@ case_covers() {
   held covers "$outputs" || fail "no held frame on each output: $(cat "$out/covers.err")" ||
     return 1
   covered covers || fail "an output is not the core's frame (see $out/covers.png)" || return 1
+  # Gone before the next case starts its copy, which its lock would otherwise end at once.
   kill -TERM "$started"
+  exited "$started" 3
   say "covers every output with the core's frame, pixel for pixel"
 }
 

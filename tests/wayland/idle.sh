@@ -166,7 +166,8 @@ say "gnome: once the session manager's inhibition has gone, it shows again"
 kill "$session"
 wait "$session" 2>/dev/null || true
 # The session bus gone (its daemon ended under the shell), --idle ends with 1 and one line.
-kill "$(pgrep -P "$MIRUKIWA_GNOME_SESSION_PID" -x dbus-daemon)"
+bus=$(pgrep -P "$MIRUKIWA_GNOME_SESSION_PID" -x dbus-daemon) || fail "gnome: no session bus"
+kill "$bus"
 code=0
 wait "$idler" || code=$?
 [ "$code" -eq 1 ] || fail "gnome: ended with $code when the session bus went"
