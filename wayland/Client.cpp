@@ -412,7 +412,9 @@ void Client::Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, ui
 }
 
 void Client::Key(uint32_t key, uint32_t state) {
-  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+  // A key names no surface: one that was on its way when --idle hid the saver still comes, and
+  // must not end a saver that is not there (nor, with it, the waiting).
+  if (!showing_ || state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
   // Wayland key codes are the kernel's; xkb's are 8 higher.
   const xkb_keysym_t symbol =
       keyState_ ? xkb_state_key_get_one_sym(keyState_, key + 8) : XKB_KEY_NoSymbol;
@@ -437,7 +439,9 @@ void Client::PointerMotion(wl_fixed_t x, wl_fixed_t y) {
 }
 
 void Client::MouseAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-  if (options_.window) return;
+  // Hidden, the pointer's place (on a surface already gone, or none) is no origin for the next
+  // showing.
+  if (options_.window || !showing_) return;
   // Positions are per surface: the pointer on another output's surface has moved.
   if (mouseOrigin_ != NoMouseOrigin && surface != mouseSurface_) {
     ended_ = true;

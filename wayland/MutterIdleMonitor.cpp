@@ -52,8 +52,9 @@ MutterIdleMonitor::~MutterIdleMonitor() {
   sd_bus_slot_unref(asked_);
   sd_bus_slot_unref(added_);
   sd_bus_slot_unref(fired_);
-  // Mutter drops the watches of a connection that closes.
-  sd_bus_flush_close_unref(bus_);
+  // Mutter drops the watches of a connection that closes; nothing is left to send, so the close
+  // does not wait on a bus that may have stopped reading.
+  sd_bus_close_unref(bus_);
 }
 
 int MutterIdleMonitor::Fd() const {
