@@ -63,7 +63,31 @@ std::optional<int32_t> Convert(std::basic_string_view<Char> text) {
   return ConvertDecimal(text);
 }
 
+// The rule's form with digits of any number: the prefix or the sign, then only digits.
+bool HasIntegerForm(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  bool hex = false;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    hex = true;
+  } else if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) {
+    text.remove_prefix(1);
+    hex = true;
+  } else if (text.starts_with('+') || text.starts_with('-')) {
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (hex ? HexDigitValue(c) < 0 : c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IsBeyondIntegerRange(std::string_view text) {
+  return HasIntegerForm(text) && !ConvertInteger(text);
+}
 
 std::optional<int32_t> ConvertInteger(std::wstring_view text) {
   return Convert(text);

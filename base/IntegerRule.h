@@ -12,4 +12,9 @@ namespace mirukiwa {
 std::optional<int32_t> ConvertInteger(std::wstring_view text);
 std::optional<int32_t> ConvertInteger(std::string_view text);
 
+// Whether the rule refuses the text only for its size: a decimal number or a hexadecimal one
+// written as the rule writes them, but beyond 32 bits. Messages then say so rather than that the
+// text is no number.
+bool IsBeyondIntegerRange(std::string_view text);
+
 }  // namespace mirukiwa

@@ -75,7 +75,14 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
       }
       const std::string_view text = arguments[++at];
       const std::optional<int32_t> number = ConvertInteger(text);
-      if (!number) problem = Quoted(text) + " is not an integer (" + std::string(argument) + ")";
+      if (!number) {
+        problem = Quoted(text) +
+                  (IsBeyondIntegerRange(text)
+                       ? " is beyond the numbers it takes, which are within 32 bits:"
+                         " -2147483648 to 2147483647, or at most eight hexadecimal digits"
+                       : " is not an integer") +
+                  " (" + std::string(argument) + ")";
+      }
       return number;
     };
     const std::string_view name = NameOf(argument);

@@ -80,6 +80,19 @@ TEST(IntegerRule, ConvertsTheTable) {
   }
 }
 
+// What the rule refuses only for its size, and what it refuses for its form.
+TEST(IntegerRule, TellsNumbersBeyondItsRange) {
+  for (const char* text : {"2147483648", "-2147483649", "+99999999999999999999", "  4294967296",
+                           "$123456789", "0x1FFFFFFFF", "X100000000"}) {
+    EXPECT_TRUE(IsBeyondIntegerRange(text)) << '"' << text << '"';
+  }
+  for (const char* text : {"2147483647", "-2147483648", "0xFFFFFFFF", "", "-", "0x", "$",
+                           "1.5", "99999999999 ", "\t99999999999", "1e30", "-0x123456789",
+                           "0x0x5", "$-5"}) {
+    EXPECT_FALSE(IsBeyondIntegerRange(text)) << '"' << text << '"';
+  }
+}
+
 TEST(IntegerRule, RejectsCharactersOutsideAscii) {
   // Full-width digits and a NUL inside the text are no digits.
   EXPECT_EQ(ConvertInteger(std::wstring_view(L"\xFF11\xFF12")), std::nullopt);

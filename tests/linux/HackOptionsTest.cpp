@@ -105,14 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HackOptionUsage,
     testing::Values(
         // What the dialog's field would not convert: empty, a lone sign, a fraction, a
-        // trailing blank, a unit, a number beyond 32 bits.
+        // trailing blank, a unit.
         UsageCase{{"--count", ""}, "'' is not an integer (--count)"},
         UsageCase{{"--count", "-"}, "'-' is not an integer"},
         UsageCase{{"--speed", "1.5"}, "'1.5' is not an integer (--speed)"},
         UsageCase{{"--count", "12 "}, "'12 ' is not an integer"},
         UsageCase{{"--speed", "200ms"}, "'200ms' is not an integer"},
-        UsageCase{{"--count", "99999999999"}, "'99999999999' is not an integer"},
         UsageCase{{"--count", "abc"}, "'abc' is not an integer"},
+        // Numbers beyond 32 bits, which the integer rule does not take, say so.
+        UsageCase{{"--count", "99999999999999999999"},
+                  "'99999999999999999999' is beyond the numbers it takes, which are within 32 bits:"
+                  " -2147483648 to 2147483647, or at most eight hexadecimal digits (--count)"},
+        UsageCase{{"--speed", "2147483648"}, "'2147483648' is beyond the numbers it takes"},
+        UsageCase{{"--count", "0x1FFFFFFFF"}, "'0x1FFFFFFFF' is beyond the numbers it takes"},
+        UsageCase{{"--window-id", " $123456789"}, "' $123456789' is beyond the numbers it takes"},
         // Control characters are shown as escapes, so that the usage stays on one line.
         UsageCase{{"--count", "1\n2\t\x1b"}, "'1\\n2\\t\\x1b' is not an integer"},
         UsageCase{{"--window-id", "window"}, "'window' is not an integer (--window-id)"},
@@ -315,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IdleCase{{"--idle", "2147483647"}, 86400, ""},
                     IdleCase{{"--idle"}, 0, "--idle needs a value"},
                     IdleCase{{"--idle", "5m"}, 0, "'5m' is not an integer (--idle)"},
+                    IdleCase{{"--idle", "-2147483649"}, 0, "'-2147483649' is beyond the numbers"},
                     IdleCase{{"--idle", "--window"}, 0, "'--window' is not an integer"},
                     IdleCase{{"--idle", "5", "--window"}, 0, "--window and --idle exclude"},
                     IdleCase{{"-window", "-idle", "5"}, 0, "--window and --idle exclude"}));
