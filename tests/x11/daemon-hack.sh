@@ -3,8 +3,8 @@
 # so it finds the hack among the daemon's descendants, and it cannot wait for its exit code,
 # which strace, attached to the running hack, tells it.
 #
-# hacks_of PID NAME: prints the PIDs of the processes named NAME that descend from PID (other
-# tests may run the same programs as the same user at the same time).
+# hacks_of PID [NAME]: prints the PIDs of the processes named NAME (of all, without NAME) that
+# descend from PID (other tests may run the same programs as the same user at the same time).
 #
 # window_of PID: prints the window that the daemon gave the process, its XSCREENSAVER_WINDOW.
 #
@@ -21,11 +21,11 @@
 # it ("exited with 0", "killed by SIGHUP"); false, printing nothing, when none came in time.
 end_followers=()
 hacks_of() {
-  ps -e -o pid=,ppid=,comm= | awk -v top="$1" -v name="$2" '
+  ps -e -o pid=,ppid=,comm= | awk -v top="$1" -v name="${2:-}" '
     { parent[$1] = $2; command[$1] = $3 }
     END {
       for (pid in parent) {
-        if (command[pid] != name) continue
+        if (name != "" && command[pid] != name) continue
         for (up = parent[pid]; up > 1; up = parent[up]) if (up == top) { print pid; break }
       }
     }'

@@ -2,7 +2,8 @@
 # The Debian packages, mirukiwa (the X11 hack) and mirukiwa-wayland (the Wayland client): made
 # by one CPack run from the native build, checked by lintian (no errors, no warnings), installed
 # with dpkg -i, their programs run from where they were installed (the hack on a virtual X
-# server and by MATE's screen saver through its theme entry (mate.sh), the client on headless
+# server, by MATE's screen saver through its theme entry (mate.sh), and by XScreenSaver,
+# xsecurelock and xautolock with the lines the README gives (hosts.sh); the client on headless
 # sway), the client's systemd user unit checked by systemd-analyze, found off and turned on by
 # the user's one command, then purged with nothing left behind. Needs root, and a machine
 # without the packages installed.
@@ -138,6 +139,7 @@ echo "package test: the installed program draws UFOs and ends with 0 on SIGTERM"
 desktop-file-validate --no-hints /usr/share/applications/screensavers/mirukiwa.desktop ||
   fail "desktop-file-validate refuses the theme entry"
 tests/x11/mate.sh "$build" || fail "MATE's screen saver does not run the installed program"
+tests/x11/hosts.sh "$build" || fail "the X11 hosts do not run the installed program by the docs' lines"
 
 # The installed client on headless sway, under its test seam: its output shows the core's frame.
 wayland_program=/usr/bin/mirukiwa-wayland
