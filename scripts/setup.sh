@@ -14,12 +14,13 @@ windows=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
          xvfb xserver-xephyr x11-utils x11-xserver-utils xdotool imagemagick fonts-ipafont-gothic)
 # The X11 hack and its Debian package: the X11 headers, the real XScreenSaver daemon and MATE's
 # screen saver that the tests run it under (MATE's in a D-Bus session of its own, its settings
-# through gsettings, its theme list read through the accessibility bus), the package's tools
+# through gsettings, its theme list read through the accessibility bus), the locker xsecurelock
+# and the idle launcher xautolock that run it by the README's lines, the package's tools
 # and checkers (systemd and man-db for checking the Wayland package's user unit and the manual
 # page it names), and the process tools of those tests (strace tells how a hack that a daemon
 # started ended).
-linux=(libx11-dev libxext-dev xscreensaver xscreensaver-data mate-screensaver dbus-daemon
-       libglib2.0-bin dconf-gsettings-backend at-spi2-core python3-gi gir1.2-atspi-2.0
+linux=(libx11-dev libxext-dev xscreensaver xscreensaver-data mate-screensaver xsecurelock xautolock
+       dbus-daemon libglib2.0-bin dconf-gsettings-backend at-spi2-core python3-gi gir1.2-atspi-2.0
        lintian desktop-file-utils dpkg-dev libxml2-utils systemd man-db procps strace)
 # The Wayland client and its tests: the client libraries, the protocol descriptions (KDE's for
 # its idle protocol) and their code generator, sd-bus for GNOME's idle monitor, a headless

@@ -2,7 +2,8 @@
 # Sets everything up and runs every test: the portable core natively, then the same unit tests
 # and the end-to-end tests of the real Mirukiwa.scr as 32-bit and 64-bit Windows programs under
 # Wine, on a virtual display; the X11 hack under the real XScreenSaver daemon and its Debian
-# package; a short run of each fuzzer; every screen; last the release and its setup program.
+# package; a short run of each fuzzer; every screen; the release and its setup program; last
+# the documentation's links.
 # Each part is one function below, run in the order of `parts`; a failing part does not stop
 # the others, and the exit code says whether all passed. (A part runs as a condition, where
 # set -e stops nothing: each of its steps that must not fail returns.)
@@ -107,7 +108,15 @@ part_release() {
   return $status
 }
 
-parts=(builds linux fuzz screens release)
+# The documentation: every relative link and picture resolves, with its anchor; the README's
+# quick start is the two commands; the manual pages share one header title. (The lines the
+# README gives for the X11 hosts run in the linux part, on the installed package.)
+part_docs() {
+  echo "== tests: docs"
+  tests/docs/check.py
+}
+
+parts=(builds linux fuzz screens release docs)
 status=0
 for part in "${parts[@]}"; do
   "part_$part" || status=1
