@@ -86,9 +86,9 @@ TEST(IntegerRule, TellsNumbersBeyondItsRange) {
                            "$123456789", "0x1FFFFFFFF", "X100000000"}) {
     EXPECT_TRUE(IsBeyondIntegerRange(text)) << '"' << text << '"';
   }
-  for (const char* text : {"2147483647", "-2147483648", "0xFFFFFFFF", "", "-", "0x", "$",
-                           "1.5", "99999999999 ", "\t99999999999", "1e30", "-0x123456789",
-                           "0x0x5", "$-5"}) {
+  for (const char* text :
+       {"2147483647", "-2147483648", "0xFFFFFFFF", "", "-", "0x", "$", "1.5", "99999999999 ",
+        "\t99999999999", "1e30", "-0x123456789", "0x0x5", "$-5"}) {
     EXPECT_FALSE(IsBeyondIntegerRange(text)) << '"' << text << '"';
   }
 }
