@@ -5,8 +5,9 @@
 // and ends it with exit code 0 on SIGTERM, SIGINT or SIGHUP; the client's part of it reads and
 // dispatches the compositor's events, and ends it when input or the compositor does. With --idle
 // (IdleMode.h) the same loop waits for the idle time, shows the saver and, when input ends it,
-// waits again. Exit code 0 also at once for a second copy, 2 for a bad command line, 1 when it
-// cannot run.
+// waits again. What the command line does not give comes from the user's settings file
+// (UserOptions.h), with --idle read again before each show and each wait. Exit code 0 also at once
+// for a second copy, 2 for a bad command line, 1 when it cannot run.
 #include <poll.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "IdleMode.h"
 #include "SingleCopy.h"
 #include "StartUp.h"
+#include "UserOptions.h"
 
 namespace {
 
@@ -97,7 +99,8 @@ LoopHooks ClientHooks(Client& client, FramePacer& pacer) {
 int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv, WaylandCommandLine);
   if (!answer.run) return answer.exitCode;
-  const HackOptions& options = *answer.run;
+  UserOptions userOptions("mirukiwa-wayland", *answer.run);
+  const HackOptions options = userOptions.Read();
   // From here on an ending signal ends it with 0, also while it connects.
   if (!CatchEndingSignals()) {
     std::perror("mirukiwa-wayland: signals");
@@ -132,6 +135,7 @@ int main(int argc, char** argv) {
     if (options.idleSeconds) {
       idle.emplace(connection, pacer, *options.idleSeconds);
       if (idle->AnotherRunning()) return 0;
+      idle->RereadWith([&userOptions] { return userOptions.Read(); });
       // For the tests: which source it waits on.
       if (options.testSeed) std::printf("idle source %s\n", idle->SourceName().c_str());
       std::fflush(stdout);
