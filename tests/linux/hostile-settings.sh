@@ -1,0 +1,45 @@
+# shellcheck shell=bash
+# Sourced by the tests that run a Linux program on a settings file it cannot read (after
+# scripts/test-user.sh): each case is a config folder of the test user's own with something at
+# mirukiwa/mirukiwa.ini that is no readable settings file, though most of them hold Count=7, so
+# that a program that read them anyway would draw seven UFOs instead of the default two.
+#
+# hostile_settings: the cases' names.
+# make_settings CASE: a new config folder (its path on stdout) with that case at the file's
+# place, made as the test user; the case "count7" is a good file with Count=7, "none" no file.
+# settings_state FOLDER: every entry below the folder with its kind, mode, size, time and
+# checksum, to show that a program that only reads made, changed or touched nothing.
+# one_settings_line FILE FOLDER: whether FILE (a program's stderr) is one line that names the
+# settings file in FOLDER.
+hostile_settings=(folder unreadable nul-bytes invalid-utf8 huge link-loop)
+
+make_settings() {
+  local folder
+  folder=$(mirukiwa_test_folder) || return 1
+  as_test_user sh -c '
+    set -e
+    mkdir "$1/mirukiwa"
+    cd "$1/mirukiwa"
+    good="[UFO]\nCount=7\n[Disp]\nSpeed=100\n"
+    case $2 in
+      none) ;;
+      count7) printf "$good" >mirukiwa.ini ;;
+      folder) mkdir mirukiwa.ini ;;
+      unreadable) printf "$good" >mirukiwa.ini; chmod 000 mirukiwa.ini ;;
+      nul-bytes) { printf "$good"; printf "\000\001\002\377"; } >mirukiwa.ini ;;
+      invalid-utf8) { printf "$good"; printf "; caf\351\n"; } >mirukiwa.ini ;;
+      huge) { printf "$good"; head -c 70000 /dev/zero | tr "\0" ";"; } >mirukiwa.ini ;;
+      link-loop) ln -s other.ini mirukiwa.ini; ln -s mirukiwa.ini other.ini ;;
+      *) exit 1 ;;
+    esac' sh "$folder" "$1" || return 1
+  echo "$folder"
+}
+
+settings_state() {
+  find "$1" -printf '%y %m %s %T@ %p\n' | sort
+  find "$1" -type f -exec md5sum {} + 2>/dev/null | sort
+}
+
+one_settings_line() {
+  [ "$(wc -l <"$1")" -eq 1 ] && grep -qF "cannot read the settings file $2/mirukiwa/mirukiwa.ini" "$1"
+}
