@@ -9,11 +9,17 @@
 # It starts in the Activities overview, as GNOME does at log-in.
 # mirukiwa_gnome_overview [on|off]: shows or hides the overview; with no argument, true or
 # false on stdout for whether it is shown.
+# mirukiwa_start_gnome_session: starts the real session manager beside it (gnome-session with an
+# empty session, on the shell's settings), which takes idle inhibitions and, at the idle-delay,
+# sets the session idle, which brings the shell's shield; returns once it answers on the bus,
+# its PID in MIRUKIWA_GNOME_SESSION_MANAGER_PID (which the caller ends), its log in
+# $MIRUKIWA_WAYLAND_RUNTIME/gnome-session.log.
 # mirukiwa_stop_gnome: ends it by its PID, with its session bus and the system bus below.
 #
 # The shell aborts without a system bus, so a bus of the user's own stands in for it. Its
 # settings come from a key file in the session's home (GSETTINGS_BACKEND=keyfile), which gives
-# the desktop a solid magenta background where no client draws, and no animations. Without a
+# the desktop a solid magenta background where no client draws, and no animations, followed by
+# the key file's lines in MIRUKIWA_GNOME_SETTINGS (none by default). Without a
 # display manager it has no screen lock, and says so once per user in a notice that shows over
 # every window: the home holds the mark that it was shown. Keys,
 # pointer motion and captures go through tests/wayland/mutter-input.py (Mutter's RemoteDesktop
@@ -28,7 +34,7 @@ mirukiwa_start_gnome() {
   runtime=$MIRUKIWA_WAYLAND_RUNTIME
   MIRUKIWA_COMPOSITOR=gnome MIRUKIWA_GNOME_PID=""
   as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings"
-  as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings/keyfile" >/dev/null <<'END'
+  as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings/keyfile" >/dev/null <<END
 [org/gnome/desktop/background]
 picture-uri=''
 picture-uri-dark=''
@@ -38,6 +44,8 @@ primary-color='#ff00ff'
 
 [org/gnome/desktop/interface]
 enable-animations=false
+
+${MIRUKIWA_GNOME_SETTINGS:-}
 END
   as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.local/share/gnome-shell"
   as_wayland_user touch "$MIRUKIWA_WAYLAND_HOME/.local/share/gnome-shell/lock-warning-shown"
@@ -74,6 +82,32 @@ mirukiwa_gnome_capture() {
   local shot=$MIRUKIWA_WAYLAND_RUNTIME/capture.png
   rm -f "$shot"
   mirukiwa_input capture "$shot" && cp "$shot" "$1"
+}
+
+mirukiwa_start_gnome_session() {
+  local _
+  as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.config/gnome-session/sessions"
+  printf '[GNOME Session]\nName=Empty\nRequiredComponents=\n' |
+    as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/gnome-session/sessions/empty.session" \
+      >/dev/null
+  # Its own folder of settings, so that it starts none of the desktop's autostart programs.
+  spawn_as_wayland_user env XDG_CONFIG_HOME="$MIRUKIWA_WAYLAND_HOME/.config" \
+    XDG_CONFIG_DIRS="$MIRUKIWA_WAYLAND_HOME/.config" GSETTINGS_BACKEND=keyfile \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$MIRUKIWA_WAYLAND_RUNTIME/system-bus" \
+    gnome-session --builtin --session=empty >"$MIRUKIWA_WAYLAND_RUNTIME/gnome-session.log" 2>&1 &
+  MIRUKIWA_GNOME_SESSION_MANAGER_PID=$!
+  for _ in $(seq 100); do
+    [ "$(mirukiwa_gnome_inhibited)" = "(false,)" ] && return 0
+    sleep 0.1
+  done
+  tail -n 5 "$MIRUKIWA_WAYLAND_RUNTIME/gnome-session.log" >&2
+  return 1
+}
+
+# The session manager's answer whether idling is inhibited: "(false,)", "(true,)", or nothing.
+mirukiwa_gnome_inhibited() {
+  as_wayland_user gdbus call --session -d org.gnome.SessionManager -o /org/gnome/SessionManager \
+    -m org.gnome.SessionManager.IsInhibited 8 2>/dev/null
 }
 
 mirukiwa_stop_gnome() {

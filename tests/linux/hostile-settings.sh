@@ -11,6 +11,11 @@
 # checksum, to show that a program that only reads made, changed or touched nothing.
 # one_settings_line FILE FOLDER: whether FILE (a program's stderr) is one line that names the
 # settings file in FOLDER.
+# hostile_settings_table SHOWS TEST: for each case, SHOWS NAME FOLDER 2 (the caller's: it runs the
+# program on the settings in FOLDER, its stderr in $out/NAME.err, and checks that the screen is
+# the core's frame of two UFOs), then checks the one line and the folder as it was, and says so
+# in a line that TEST heads; each folder
+# goes into `folders`, for the caller to remove, and `fail` is the caller's.
 hostile_settings=(folder unreadable nul-bytes invalid-utf8 huge link-loop)
 
 make_settings() {
@@ -42,4 +47,19 @@ settings_state() {
 
 one_settings_line() {
   [ "$(wc -l <"$1")" -eq 1 ] && grep -qF "cannot read the settings file $2/mirukiwa/mirukiwa.ini" "$1"
+}
+
+# shellcheck disable=SC2154  # out is the caller's
+hostile_settings_table() {
+  local name folder before
+  for name in "${hostile_settings[@]}"; do
+    folder=$(make_settings "$name") || fail "$name: cannot make the case"
+    folders+=("$folder")
+    before=$(settings_state "$folder")
+    "$1" "$name" "$folder" 2
+    one_settings_line "$out/$name.err" "$folder" ||
+      fail "$name: stderr is not one line: $(cat "$out/$name.err")"
+    [ "$(settings_state "$folder")" = "$before" ] || fail "$name: the config folder changed"
+    echo "$2: $name: two UFOs and $(cat "$out/$name.err")"
+  done
 }

@@ -78,15 +78,7 @@ shows() {
 mirukiwa_start_sway 640x480 || fail "sway did not start"
 
 # 1. Files it cannot read.
-for name in "${hostile_settings[@]}"; do
-  folder=$(make_settings "$name") || fail "$name: cannot make the case"
-  folders+=("$folder")
-  before=$(settings_state "$folder")
-  shows "$name" "$folder" 2
-  one_settings_line "$out/$name.err" "$folder" || fail "$name: stderr is not one line: $(cat "$out/$name.err")"
-  [ "$(settings_state "$folder")" = "$before" ] || fail "$name: the config folder changed"
-  say "$name: two UFOs and $(cat "$out/$name.err")"
-done
+hostile_settings_table shows "wayland settings test"
 
 # 2. A good file, and the command line over it.
 folder=$(make_settings count7)

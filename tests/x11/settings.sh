@@ -61,15 +61,7 @@ shows() {
 }
 
 mirukiwa_start_display 640x480x24
-for name in "${hostile_settings[@]}"; do
-  folder=$(make_settings "$name") || fail "$name: cannot make the case"
-  folders+=("$folder")
-  before=$(settings_state "$folder")
-  shows "$name" "$folder" 2
-  one_settings_line "$out/$name.err" "$folder" || fail "$name: stderr is not one line: $(cat "$out/$name.err")"
-  [ "$(settings_state "$folder")" = "$before" ] || fail "$name: the config folder changed"
-  echo "x11 settings test: $name: two UFOs and $(cat "$out/$name.err")"
-done
+hostile_settings_table shows "x11 settings test"
 folder=$(make_settings count7)
 folders+=("$folder")
 before=$(settings_state "$folder")
