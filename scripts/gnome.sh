@@ -19,14 +19,18 @@
 # The shell aborts without a system bus, so a bus of the user's own stands in for it. Its
 # settings come from a key file in the session's home (GSETTINGS_BACKEND=keyfile), which gives
 # the desktop a solid magenta background where no client draws, and no animations, followed by
-# the key file's lines in MIRUKIWA_GNOME_SETTINGS (none by default). Without a
-# display manager it has no screen lock, and says so once per user in a notice that shows over
-# every window: the home holds the mark that it was shown. Keys,
+# the key file's lines in MIRUKIWA_GNOME_SETTINGS (none by default). Without a display manager
+# it has no screen shield and no lock, and says so once per user in a notice that shows over
+# every window: the home holds the mark that it was shown. With MIRUKIWA_GNOME_SHIELD set, a
+# stand-in for the display manager's one answer that the shell asks for at its start
+# (tests/wayland/display-manager.py: no display manager can run here) gives it its shield, which
+# the session manager then brings at the idle-delay. Keys,
 # pointer motion and captures go through tests/wayland/mutter-input.py (Mutter's RemoteDesktop
 # API, org.gnome.Shell.Screenshot), which runs for as long as the shell does.
 # shellcheck source=scripts/compositor.sh
 source "$(dirname "${BASH_SOURCE[0]}")/compositor.sh"
 MIRUKIWA_MUTTER_INPUT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wayland/mutter-input.py
+MIRUKIWA_DISPLAY_MANAGER=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wayland/display-manager.py
 
 mirukiwa_start_gnome() {
   local size=${1:-1920x1080} runtime monitors=() _
@@ -52,6 +56,13 @@ END
   spawn_as_wayland_user dbus-daemon --session --address="unix:path=$runtime/system-bus" \
     --nofork --nopidfile >"$runtime/system-bus.log" 2>&1 &
   MIRUKIWA_GNOME_SYSTEM_BUS_PID=$!
+  if [ -n "${MIRUKIWA_GNOME_SHIELD:-}" ]; then
+    for _ in $(seq 50); do [ -S "$runtime/system-bus" ] && break; sleep 0.1; done
+    spawn_as_wayland_user python3 "$MIRUKIWA_DISPLAY_MANAGER" "unix:path=$runtime/system-bus" \
+      >"$runtime/display-manager.out" 2>&1 &
+    MIRUKIWA_GNOME_DISPLAY_MANAGER_PID=$!
+    for _ in $(seq 50); do grep -q ready "$runtime/display-manager.out" && break; sleep 0.1; done
+  fi
   for _ in $(seq "${2:-1}"); do monitors+=(--virtual-monitor "$size"); done
   # No FUSE mount of gvfs in the runtime folder, which would outlive the session and keep the
   # folder from being removed.
@@ -121,7 +132,9 @@ mirukiwa_stop_gnome() {
     sleep 0.1
   done
   mirukiwa_end "${MIRUKIWA_GNOME_SESSION_PID:-}"
+  mirukiwa_end "${MIRUKIWA_GNOME_DISPLAY_MANAGER_PID:-}"
   mirukiwa_end "${MIRUKIWA_GNOME_SYSTEM_BUS_PID:-}"
   MIRUKIWA_GNOME_PID="" MIRUKIWA_GNOME_SESSION_PID="" MIRUKIWA_GNOME_SYSTEM_BUS_PID=""
+  MIRUKIWA_GNOME_DISPLAY_MANAGER_PID=""
   mirukiwa_compositor_forget
 }

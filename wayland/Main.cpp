@@ -5,9 +5,8 @@
 // and ends it with exit code 0 on SIGTERM, SIGINT or SIGHUP; the client's part of it reads and
 // dispatches the compositor's events, and ends it when input or the compositor does. With --idle
 // (IdleMode.h) the same loop waits for the idle time, shows the saver and, when input ends it,
-// waits again. What the command line does not give comes from the user's settings file
-// (UserOptions.h), with --idle read again before each show and each wait. Exit code 0 also at once
-// for a second copy, 2 for a bad command line, 1 when it cannot run.
+// waits again. Exit code 0 also at once for a second copy, 2 for a bad command line, 1 when it
+// cannot run.
 #include <poll.h>
 
 #include <algorithm>
@@ -99,6 +98,8 @@ LoopHooks ClientHooks(Client& client, FramePacer& pacer) {
 int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv, WaylandCommandLine);
   if (!answer.run) return answer.exitCode;
+  // What the command line does not give comes from the user's settings file, read again by
+  // --idle before each show and each wait.
   UserOptions userOptions("mirukiwa-wayland", *answer.run);
   const HackOptions options = userOptions.Read();
   // From here on an ending signal ends it with 0, also while it connects.

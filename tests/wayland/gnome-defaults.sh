@@ -3,9 +3,10 @@
 # GNOME Shell with GNOME's own blank and lock settings scaled down from 5 minutes to 2
 # (org.gnome.desktop.session idle-delay 120, org.gnome.desktop.screensaver lock-enabled true
 # and lock-delay 0), and the real session manager beside it, which sets the session idle at the
-# idle-delay and so brings the shell's shield: the saver shows a minute before the shield (at
-# about 60 s), in the core's frame, and stays on the screen until the shield takes it (at
-# about 120 s); --idle goes on. About 2 minutes and a half, most of it waiting: it can run
+# idle-delay and so brings the shell's shield (made with the rig's stand-in for the display
+# manager's answer, scripts/gnome.sh): the saver shows a minute before the shield (at about
+# 60 s), in the core's frame, and stays on the screen until the shield takes the keyboard from
+# it and it hides (at about 120 s); the screen is then the shield's, and --idle goes on. About 2 minutes and a half, most of it waiting: it can run
 # beside other tests. Captures are left in build/native/wayland-gnome-defaults/. Run as root,
 # after the native build.
 #
@@ -45,6 +46,7 @@ idle-delay=uint32 120
 [org/gnome/desktop/screensaver]
 lock-enabled=true
 lock-delay=uint32 0"
+MIRUKIWA_GNOME_SHIELD=yes
 mirukiwa_start_gnome 640x480 || fail "GNOME Shell did not start"
 mirukiwa_gnome_overview off
 mirukiwa_start_gnome_session || fail "no session manager"
@@ -87,7 +89,10 @@ while [ -z "$hidden" ]; do
 done
 [ "$hidden" -ge 118000 ] || fail "hidden at $hidden ms, before the shield at 120 s"
 sleep 1
-mirukiwa_compositor_capture "$out/shield.png" || true
+mirukiwa_compositor_capture "$out/shield.png" || fail "no capture of the shield"
+# The shield's curtain is black from edge to edge.
+[ "$(convert "$out/shield.png" -alpha off -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ] ||
+  fail "the screen after the saver is not the shield's black curtain (see $out/shield.png)"
 kill -0 "$idler" 2>/dev/null || fail "--idle ended with the shield: $(cat "$out/idle.err")"
 [ -f "$out/before-shield.png" ] || fail "no capture before the shield"
 say "GNOME's idle-delay 120: the saver shows after $shown ms and stays until the shield takes it" \
