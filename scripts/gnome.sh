@@ -106,6 +106,7 @@ mirukiwa_start_gnome_session() {
     XDG_CONFIG_DIRS="$MIRUKIWA_WAYLAND_HOME/.config" GSETTINGS_BACKEND=keyfile \
     DBUS_SYSTEM_BUS_ADDRESS="unix:path=$MIRUKIWA_WAYLAND_RUNTIME/system-bus" \
     gnome-session --builtin --session=empty >"$MIRUKIWA_WAYLAND_RUNTIME/gnome-session.log" 2>&1 &
+  # shellcheck disable=SC2034  # for the caller
   MIRUKIWA_GNOME_SESSION_MANAGER_PID=$!
   for _ in $(seq 100); do
     [ "$(mirukiwa_gnome_inhibited)" = "(false,)" ] && return 0

@@ -44,15 +44,17 @@ part_builds() {
 # with its outputs' scales and sizes (scale.sh), and waits for the idle time with --idle on
 # KWin, GNOME Shell and weston (idle.sh), where its core cases run too (compositors.sh); both
 # read the user's settings file (settings.sh of each), and with GNOME's own blank the saver
-# comes a minute before it (gnome-defaults.sh); and mirukiwa-wayland builds where no X11
-# headers are.
+# comes a minute before it (gnome-defaults.sh), and the file's own idle time is read again for
+# each wait (idle-minutes.sh); and mirukiwa-wayland builds where no X11 headers are.
 part_linux() {
   echo "== tests: linux"
-  local status=0 gnome_defaults
-  # Mostly two minutes of waiting for GNOME's idle time: beside the others, its output after.
+  local status=0 waiting=(gnome-defaults idle-minutes) pids=() i
+  # Each mostly two minutes of waiting for an idle time: beside the others, their output after.
   mkdir -p build/native
-  tests/wayland/gnome-defaults.sh >build/native/gnome-defaults.log 2>&1 &
-  gnome_defaults=$!
+  for i in "${waiting[@]}"; do
+    "tests/wayland/$i.sh" >"build/native/$i.log" 2>&1 &
+    pids+=($!)
+  done
   tests/x11/run.sh || status=1
   tests/x11/settings.sh || status=1
   tests/wayland/run.sh || status=1
@@ -61,8 +63,10 @@ part_linux() {
   tests/wayland/idle.sh || status=1
   tests/wayland/compositors.sh || status=1
   tests/linux/without-x11.sh || status=1
-  wait "$gnome_defaults" || status=1
-  cat build/native/gnome-defaults.log
+  for i in "${!waiting[@]}"; do
+    wait "${pids[$i]}" || status=1
+    cat "build/native/${waiting[$i]}.log"
+  done
   return $status
 }
 

@@ -21,6 +21,7 @@ hostile_settings=(folder unreadable nul-bytes invalid-utf8 huge link-loop)
 make_settings() {
   local folder
   folder=$(mirukiwa_test_folder) || return 1
+# shellcheck disable=SC2016  # expanded by the inner shell
   as_test_user sh -c '
     set -e
     mkdir "$1/mirukiwa"

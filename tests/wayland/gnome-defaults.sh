@@ -69,7 +69,7 @@ while [ -z "$hidden" ]; do
   buffers=$(idle_buffers "$idler")
   if [ -z "$shown" ] && [ "$buffers" -gt 0 ]; then
     shown=$now
-    [ "$shown" -ge 59000 ] && [ "$shown" -le 63000 ] || fail "shown after $shown ms, not at 60 s"
+    if [ "$shown" -lt 59000 ] || [ "$shown" -gt 63000 ]; then fail "shown after $shown ms, not at 60 s"; fi
     for _ in $(seq 10); do
       mirukiwa_compositor_capture "$out/shown.png" && convert "$out/shown.png" -alpha off "$out/shown.ppm" &&
         "$check" "$out/shown.ppm" 2 13 2 640 480 1 >"$out/shown.check" 2>&1 && break

@@ -55,7 +55,7 @@ for _ in $(seq 700); do
 done
 shown=$(($(idle_now_ms) - begun))
 [ "$(idle_held "$out/idle.out")" -ge 1 ] || fail "not shown after $shown ms: $(cat "$out/idle.err")"
-[ "$shown" -ge 59000 ] && [ "$shown" -le 63000 ] || fail "shown after $shown ms, not at 60 s"
+if [ "$shown" -lt 59000 ] || [ "$shown" -gt 63000 ]; then fail "shown after $shown ms, not at 60 s"; fi
 for _ in $(seq 10); do
   as_wayland_user grim -t ppm - >"$out/shown.ppm" &&
     "$check" "$out/shown.ppm" 4 13 2 640 480 1 >"$out/shown.check" 2>&1 && break

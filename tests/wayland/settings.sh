@@ -102,6 +102,7 @@ idle_hidden "$idler" || fail "idle: a key did not hide the saver"
 held idle 2
 matches idle-second 3 || fail "idle: the next show does not have the file's new three UFOs"
 # Unreadable now: said once over two shows, with the defaults.
+# shellcheck disable=SC2016  # expanded by the inner shell
 as_test_user sh -c 'printf "\000" >>"$1"' sh "$folder/mirukiwa/mirukiwa.ini"
 mirukiwa_compositor_key a
 idle_hidden "$idler" || fail "idle: a key did not hide the saver"

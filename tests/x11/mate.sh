@@ -71,6 +71,7 @@ trap cleanup EXIT
 
 mirukiwa_start_display 640x480x24
 # The user's settings file: seven UFOs, where the theme's command line gives no count.
+# shellcheck disable=SC2016  # expanded by the inner shell
 as_test_user sh -c 'mkdir -p "$1/.config/mirukiwa" &&
   printf "[UFO]\r\nCount=7\r\n" >"$1/.config/mirukiwa/mirukiwa.ini"' sh "$home"
 # The session: the theme and mode chosen, no locking and no idle activation, then the daemon in
