@@ -16,6 +16,9 @@
 # the core's frame of two UFOs), then checks the one line and the folder as it was, and says so
 # in a line that TEST heads; each folder
 # goes into `folders`, for the caller to remove, and `fail` is the caller's.
+# good_settings_checks SHOWS TEST: the same SHOWS on a good file with Count=7 (seven UFOs, no
+# line on stderr), then with --count 3 beside it (the command line wins: three), the folder as it
+# was; the folder stays in `folder` for the caller's further cases.
 hostile_settings=(folder unreadable nul-bytes invalid-utf8 huge link-loop)
 
 make_settings() {
@@ -63,4 +66,16 @@ hostile_settings_table() {
     [ "$(settings_state "$folder")" = "$before" ] || fail "$name: the config folder changed"
     echo "$2: $name: two UFOs and $(cat "$out/$name.err")"
   done
+}
+
+good_settings_checks() {
+  folder=$(make_settings count7) || fail "count7: cannot make the case"
+  folders+=("$folder")
+  local before
+  before=$(settings_state "$folder")
+  "$1" count7 "$folder" 7
+  [ ! -s "$out/count7.err" ] || fail "count7: $(cat "$out/count7.err")"
+  "$1" count3 "$folder" 3 --count 3
+  [ "$(settings_state "$folder")" = "$before" ] || fail "count7: the config folder changed"
+  echo "$2: Count=7 in the file gives seven UFOs, --count 3 beside it three"
 }

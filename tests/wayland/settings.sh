@@ -81,14 +81,7 @@ mirukiwa_start_sway 640x480 || fail "sway did not start"
 hostile_settings_table shows "wayland settings test"
 
 # 2. A good file, and the command line over it.
-folder=$(make_settings count7)
-folders+=("$folder")
-before=$(settings_state "$folder")
-shows count7 "$folder" 7
-[ ! -s "$out/count7.err" ] || fail "count7: $(cat "$out/count7.err")"
-shows count3 "$folder" 3 --count 3
-[ "$(settings_state "$folder")" = "$before" ] || fail "count7: the config folder changed"
-say "Count=7 in the file gives seven UFOs, --count 3 beside it three"
+good_settings_checks shows "wayland settings test"
 
 # 3. --idle reads the file again before each show.
 client_env=(XDG_CONFIG_HOME="$folder")

@@ -62,11 +62,4 @@ shows() {
 
 mirukiwa_start_display 640x480x24
 hostile_settings_table shows "x11 settings test"
-folder=$(make_settings count7)
-folders+=("$folder")
-before=$(settings_state "$folder")
-shows count7 "$folder" 7
-[ ! -s "$out/count7.err" ] || fail "count7: $(cat "$out/count7.err")"
-shows count3 "$folder" 3 --count 3
-[ "$(settings_state "$folder")" = "$before" ] || fail "count7: the config folder changed"
-echo "x11 settings test: Count=7 in the file gives seven UFOs, --count 3 beside it three"
+good_settings_checks shows "x11 settings test"
