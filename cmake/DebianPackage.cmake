@@ -98,6 +98,7 @@ Mirukiwa screen saver for Windows on Wayland compositors with xdg-shell:
 full screen on every output until a key or a pointer movement ends it,
 started by an idle daemon such as swayidle, or waiting for the idle time
 itself: its systemd user unit, off until it is turned on, shows it after
-five minutes without input in a session that starts graphical-session.target,
-as GNOME and KDE Plasma do.")
+the idle time of the user's settings file, or a minute before the desktop's
+own blank, in a session that starts graphical-session.target, as GNOME and
+KDE Plasma do.")
 include(CPack)
