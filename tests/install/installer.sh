@@ -143,9 +143,10 @@ saver_runs() {
 }
 
 install_silently() { win "$setup" /S; }
-# install_traced NAME [OPTION...]: a silent install with those options that leaves two traces, in $work/$arch-NAME.relay the
-# calls of the security functions that matter here, and in $work/$arch-NAME.server the requests
-# to the wine server, which show the access lists that are set; their common name in `trace`.
+# install_traced NAME [OPTION...]: a silent install with those options that leaves two traces,
+# in $work/$arch-NAME.relay the calls of the security functions that matter here, and in
+# $work/$arch-NAME.server the requests to the wine server, which show the access lists that are
+# set; their common name in `trace`.
 # Requests are traced by the server, so the install gets a server of its own, started by its
 # PID and ended with the prefix's other programs once it is done.
 install_traced() {
@@ -205,10 +206,11 @@ grant_calls() {
 # (READ_CONTROL | WRITE_DAC, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT |
 # FILE_FLAG_BACKUP_SEMANTICS), looked at what it is, and through that handle set a protected
 # access list (DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION) whose entries are
-# exactly three: SYSTEM and the Administrators full control, the Users group the rights USERS (in
-# hexadecimal: 12019f, read and write; 120089, read alone), all allowed and inheriting nothing. It never read the list that was there (no
-# GetSecurityInfo on that handle, no list merged from entries), and it set no other access list
-# that names the Users group. Prints what it found.
+# exactly three: SYSTEM and the Administrators full control, the Users group the rights USERS
+# (in hexadecimal: 12019f, read and write; 120089, read alone), all allowed and inheriting
+# nothing. It never read the list that was there (no GetSecurityInfo on that handle, no list
+# merged from entries), and it set no other access list that names the Users group. Prints what
+# it found.
 # Entries marked inherited are left aside: Wine's SetSecurityInfo appends the folder's inheritable
 # entries of its own accord, protected or not, where Windows appends none to a protected list;
 # what the setup program hands over is the explicit ones.
@@ -310,6 +312,7 @@ signed() {
 # setup program has for it: `asked`) as the image of a running program is held, until
 # release_hold; its PID in `holder`.
 hold() {
+  local _
   "$MIRUKIWA_WINE" 'C:\HoldFile.exe' "$1" 120 >"$work/hold.out" 2>&1 &
   holder=$!
   for _ in $(seq 100); do
