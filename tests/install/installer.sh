@@ -633,6 +633,9 @@ STEPS
   chmod o-w "$system/Mirukiwa.ini"
   check "locked: the installed saver's dialog reads the file and shows its error box for a refused write" \
     dialog_refuses_the_write locked "$system/Mirukiwa.ini" "$native"
+  # Wine runs every program as an administrator's elevated one would run.
+  check "locked: an administrator's dialog reads and writes the file" \
+    installed_dialog_uses_the_file "$system" "$wow64" "$native"
   check "a new install over a saver held as a running one succeeds" held_saver_replaced
   check "uninstall with the saver held, then a new install: only .oldN files go at the restart" \
     held_saver_uninstalled_then_reinstalled
