@@ -522,8 +522,8 @@ uninstall_key='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Unin
 desktop_key='HKEY_CURRENT_USER\Control Panel\Desktop'
 saver_path='C:\windows\system32\Mirukiwa.scr'
 mkdir -p "$work"
-for helper in HoldFile HardLink; do
-  i686-w64-mingw32-g++ -municode -O2 -s -static -o "$work/$helper.exe" "$root/tests/install/$helper.cpp"
+for fixture in HoldFile HardLink; do
+  i686-w64-mingw32-g++ -municode -O2 -s -static -o "$work/$fixture.exe" "$root/tests/install/$fixture.cpp"
 done
 # The setup program built as the release's is, but told that it runs on ARM64.
 # The version as scripts/release.sh takes it.
