@@ -3,6 +3,8 @@
 ; write, can make it the current user's screen saver, and registers an uninstaller in the
 ; system's list of programs. The uninstaller takes the program and its entry away and leaves
 ; the settings file, which is the users'.
+; With /LOCKSETTINGS (also with /S) the settings file is one that users may only read, for a
+; managed PC: see SETTINGS_ACCESS_LOCKED.
 ; scripts/release.sh builds it:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.1.1 -DSCR32=... -DSCR64=... -DOUTFILE=... [-DSIGN] Mirukiwa.nsi
 ; With SIGN, the uninstaller and the setup program are signed as they are made, by
@@ -49,7 +51,14 @@ SetCompressor /SOLID lzma
 ; as no user may create it again in the system folder, nobody's settings would save after that.
 ; The profile functions rewrite the file in place, so reading and writing are all they need;
 ; their write access includes the file's attributes, so that right stays.
-!define SETTINGS_ACCESS_LIST "D:P(A;;FA;;;S-1-5-18)(A;;FA;;;S-1-5-32-544)(A;;0x12019f;;;S-1-5-32-545)"
+!define SETTINGS_ACCESS_OPEN "D:P(A;;FA;;;S-1-5-18)(A;;FA;;;S-1-5-32-544)(A;;0x12019f;;;S-1-5-32-545)"
+; With /LOCKSETTINGS: the same list, but the Users group may only read (FILE_GENERIC_READ,
+; 0x120089: no write, no execute). A file under the Windows folder that every user may write is
+; a place where any user can put a script: the script rules of AppLocker, WDAC and SRP let
+; everything under that folder run, and a script host runs a file of any name when it is told
+; the language. No right on the file closes that way but the write right, so a managed PC that
+; enforces such rules keeps the settings that its administrators set, for everyone.
+!define SETTINGS_ACCESS_LOCKED "D:P(A;;FA;;;S-1-5-18)(A;;FA;;;S-1-5-32-544)(A;;0x120089;;;S-1-5-32-545)"
 !define SDDL_REVISION_1 1
 !define SE_FILE_OBJECT 1
 ; DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION
@@ -118,6 +127,10 @@ VIAddVersionKey /LANG=0 "LegalCopyright" ""
 
 ; The settings file's folder as the messages name it for the user.
 Var SettingsFolder
+; The access list that the settings file gets: SETTINGS_ACCESS_OPEN, or with /LOCKSETTINGS
+; SETTINGS_ACCESS_LOCKED. Chosen from the command line on every run, so that running the setup
+; program again with or without the option moves the file from the one to the other.
+Var SettingsAccessList
 
 LangString SaverSection ${LANG_ENGLISH} "Mirukiwa screen saver"
 LangString SaverSection ${LANG_JAPANESE} "ミルキワ スクリーンセーバー"
@@ -131,8 +144,8 @@ LangString NeedAdmin ${LANG_ENGLISH} "Installing Mirukiwa needs administrator ri
 LangString NeedAdmin ${LANG_JAPANESE} "ミルキワのインストールには管理者の権限が必要です。"
 LangString SettingsFailed ${LANG_ENGLISH} "The settings file $SettingsFolder\${SETTINGS} could not be prepared (error $0). The screen saver is installed, but only an administrator can save its settings."
 LangString SettingsFailed ${LANG_JAPANESE} "設定ファイル $SettingsFolder\${SETTINGS} を用意できませんでした（エラー $0）。スクリーンセーバーはインストールされましたが、設定を保存できるのは管理者だけです。"
-LangString SettingsNotAFile ${LANG_ENGLISH} "$SettingsFolder\${SETTINGS} is not a plain file (a folder or a link stands in its place), so it was left as it is (error $0). The screen saver is installed, but its settings cannot be saved."
-LangString SettingsNotAFile ${LANG_JAPANESE} "$SettingsFolder\${SETTINGS} は普通のファイルではない（フォルダーかリンクがある）ため、そのままにしました（エラー $0）。スクリーンセーバーはインストールされましたが、設定は保存できません。"
+LangString SettingsNotAFile ${LANG_ENGLISH} "$SettingsFolder\${SETTINGS} is not a plain file (a folder or a link stands in its place, or the file has another name through a hard link), so it was left as it is (error $0). The screen saver is installed, but its settings cannot be saved."
+LangString SettingsNotAFile ${LANG_JAPANESE} "$SettingsFolder\${SETTINGS} は普通のファイルではない（フォルダーかリンクがある、またはハード リンクで別の名前も持つ）ため、そのままにしました（エラー $0）。スクリーンセーバーはインストールされましたが、設定は保存できません。"
 LangString SaverMovedAside ${LANG_ENGLISH} "The screen saver in place is in use; it was renamed to $0 and goes at the next restart."
 LangString SaverMovedAside ${LANG_JAPANESE} "使用中のスクリーンセーバーを $0 に名前を変えました。次の再起動で削除されます。"
 LangString SaverMovedAsideKept ${LANG_ENGLISH} "The screen saver in place is in use; it was renamed to $0, which could not be left to the next restart to delete: delete it once it is no longer in use."
@@ -266,8 +279,9 @@ SectionEnd
 ; Screen Saver Settings start the saver's settings dialog without elevation, and such a process
 ; may neither create a file in the system folder nor write one that inherits the folder's
 ; rights; so the file is made here, with the saver's defaults, and given an access list of its
-; own that lets the Users group read and write this one file (never the folder). A file that is
-; there already keeps its contents byte for byte and gets the same list, in place of its own. A
+; own that lets the Users group read and write this one file (never the folder), or with
+; /LOCKSETTINGS only read it. A file that is there already keeps its contents byte for byte and
+; gets the same list, in place of its own. A
 ; failure is shown, and ends the setup program with that error code (also under /S, where nobody
 ; sees the box).
 Function SettingsFile
@@ -307,17 +321,17 @@ Function SettingsFile
 FunctionEnd
 
 ; SetSettingsAccess: [path] -> [0, or the system's error code]. Gives the file the settings file's
-; access list (SETTINGS_ACCESS_LIST), made afresh and protected, through the system's security
+; access list ($SettingsAccessList), made afresh and protected, through the system's security
 ; functions on a handle to the file itself. The list that is there is never read: whatever an
 ; earlier setup program or an administrator granted, and whatever the folder hands down, the
 ; file ends with exactly these three entries. Whatever stands at the path that is not a plain
-; file gets nothing (ERROR_DIRECTORY for a folder, ERROR_CANT_ACCESS_FILE for a link or a
-; device).
+; file gets nothing (ERROR_DIRECTORY for a folder, ERROR_CANT_ACCESS_FILE for a link, a file of
+; more than one name or a device).
 Function SetSettingsAccess
   Exch $0 ; the path
   Push $1 ; the result
   Push $2 ; the access list, inside the security descriptor
-  Push $3 ; the security descriptor made from SETTINGS_ACCESS_LIST
+  Push $3 ; the security descriptor made from $SettingsAccessList
   Push $4 ; whether the descriptor holds an access list
   Push $5 ; the system's error code of the last call
   Push $6 ; whether that list counts as a default one (not needed here)
@@ -333,7 +347,7 @@ Function SetSettingsAccess
     Pop $1
   ${EndIf}
   ${If} $1 = 0
-    System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${SETTINGS_ACCESS_LIST}", i ${SDDL_REVISION_1}, *p .r3, p 0) i .r1 ?e'
+    System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "$SettingsAccessList", i ${SDDL_REVISION_1}, *p .r3, p 0) i .r1 ?e'
     Pop $5
     ${If} $1 <> 0
       System::Call 'advapi32::GetSecurityDescriptorDacl(p r3, *i .r4, *p .r2, *i .r6) i .r1 ?e'
@@ -371,11 +385,14 @@ Function SetSettingsAccess
 FunctionEnd
 
 ; PlainFile: [handle] -> [0, or the system's error code]. 0 for a file on a disk that is neither
-; a folder nor a reparse point.
+; a folder nor a reparse point and has no name but this one. A file's access list is the file's,
+; whichever of its names it is set through: through a hard link in the system folder, the list of
+; a file elsewhere (one that a user linked there, say) would be changed.
 Function PlainFile
   Exch $0 ; the handle, then the result
   Push $1
   Push $2 ; what the system knows of the file (BY_HANDLE_FILE_INFORMATION)
+  Push $3
   System::Call 'kernel32::GetFileType(p r0) i .r1'
   ${If} $1 <> ${FILE_TYPE_DISK}
     StrCpy $0 ${ERROR_CANT_ACCESS_FILE}
@@ -385,10 +402,13 @@ Function PlainFile
     System::Call 'kernel32::GetFileInformationByHandle(p r0, p r2) i .r1 ?e'
     Pop $0
     ${If} $1 <> 0
-      System::Call '*$2(i .r1)' ; its attributes
+      ; Its attributes (dwFileAttributes) and its number of names (nNumberOfLinks), with the
+      ; three times, the volume and the size between them.
+      System::Call '*$2(i .r1, i, i, i, i, i, i, i, i, i, i .r3)'
       ${If} $1 & ${FILE_ATTRIBUTE_DIRECTORY}
         StrCpy $0 ${ERROR_DIRECTORY}
       ${ElseIf} $1 & ${FILE_ATTRIBUTE_REPARSE_POINT}
+      ${OrIf} $3 > 1
         StrCpy $0 ${ERROR_CANT_ACCESS_FILE}
       ${Else}
         StrCpy $0 0
@@ -398,6 +418,7 @@ Function PlainFile
     ${EndIf}
     System::Free $2
   ${EndIf}
+  Pop $3
   Pop $2
   Pop $1
   Exch $0
@@ -410,6 +431,16 @@ Function .onInit
     MessageBox MB_OK|MB_ICONSTOP "$(NeedAdmin)" /SD IDOK
     SetErrorLevel 740 ; ERROR_ELEVATION_REQUIRED
     Quit
+  ${EndIf}
+  ; The option alone, in any case: GetOptions also finds a longer word that begins with it, and
+  ; hands over the rest as its value.
+  StrCpy $SettingsAccessList "${SETTINGS_ACCESS_OPEN}"
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/LOCKSETTINGS" $1
+  ${IfNot} ${Errors}
+  ${AndIf} $1 == ""
+    StrCpy $SettingsAccessList "${SETTINGS_ACCESS_LOCKED}"
   ${EndIf}
   ; From IsWow64Process2 where the system has it (Windows 10 and later; the System plugin looks it
   ; up by name), else from the machine that older systems record in their shared data page.

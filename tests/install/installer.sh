@@ -9,15 +9,19 @@
 #   new install keeps a settings file that is there byte for byte; a new install while the saver in
 #   place is held as a running program holds it puts the new one in its place and leaves the old one
 #   to the next restart; so does an uninstall with the saver held, and a new install after it leaves
-#   nothing but the old one to the restart; a folder where the settings file belongs gets nothing
-#   and fails the silent install.
+#   nothing but the old one to the restart; a folder where the settings file belongs, or a file
+#   that has a second name through a hard link, gets nothing and fails the silent install.
+# With /LOCKSETTINGS, for a managed PC, the settings file is one that users may only read: fresh
+# and over a kept file, and moving from the one list to the other as the setup program runs again
+# with the option, without it and with it again; the installed saver still reads that file, and
+# its dialog shows its error box when the write is refused.
 # Wine keeps no access lists on files, so what the setup program asks of the system is read from
 # a trace of each install instead: through a handle to the settings file itself, in the system's
 # own System32, it must set a protected access list (no inheritance) of exactly three entries,
 # SYSTEM (S-1-5-18) and the Administrators (S-1-5-32-544) full control and the Users group
-# (S-1-5-32-545) read and write (0x12019F), never reading the list that was there, also over a
-# kept file that everyone may write and delete; it must give that group nothing else; and it
-# must take the native machine from IsWow64Process2.
+# (S-1-5-32-545) read and write (0x12019F), or with /LOCKSETTINGS read alone (0x120089), never
+# reading the list that was there, also over a kept file that everyone may write and delete; it
+# must give that group nothing else; and it must take the native machine from IsWow64Process2.
 # Wine runs on no ARM64 machine: a build of the setup program told that it runs on one
 # (TEST_NATIVE_MACHINE) shows that the 32-bit saver then goes into the system's own System32,
 # and its settings file into SysWOW64, where the installed saver, a 32-bit process started from
@@ -139,13 +143,15 @@ saver_runs() {
 }
 
 install_silently() { win "$setup" /S; }
-# install_traced NAME: a silent install that leaves two traces, in $work/$arch-NAME.relay the
-# calls of the security functions that matter here, and in $work/$arch-NAME.server the requests
-# to the wine server, which show the access lists that are set; their common name in `trace`.
+# install_traced NAME [OPTION...]: a silent install with those options that leaves two traces,
+# in $work/$arch-NAME.relay the calls of the security functions that matter here, and in
+# $work/$arch-NAME.server the requests to the wine server, which show the access lists that are
+# set; their common name in `trace`.
 # Requests are traced by the server, so the install gets a server of its own, started by its
 # PID and ended with the prefix's other programs once it is done.
 install_traced() {
   trace=$work/$arch-$1
+  shift
   local server status=0 id _
   "$MIRUKIWA_WINESERVER" -k 2>/dev/null || true
   "$MIRUKIWA_WINESERVER" -w 2>/dev/null || true
@@ -160,7 +166,7 @@ install_traced() {
       compgen -G "${TMPDIR:-/tmp}/wine-*/$id/socket" >/dev/null && break
     sleep 0.05
   done
-  WINEDEBUG=+relay win "$setup" /S 2>"$trace.relay" || status=$?
+  WINEDEBUG=+relay win "$setup" /S "$@" 2>"$trace.relay" || status=$?
   "$MIRUKIWA_WINESERVER" -k 2>/dev/null || true
   wait "$server" 2>/dev/null || true
   start_server
@@ -194,16 +200,17 @@ grant_calls() {
       if (opening[tid]) { handle = $0; sub(/.*retval=/, "", handle); opening[tid] = 0 }
     }' "$1.relay"
 }
-# sets_the_access_list TRACE: the install of that trace opened the settings file in the real
+# sets_the_access_list TRACE USERS: the install of that trace opened the settings file in the real
 # System32 (by the name in `asked`: on 64-bit Windows a 32-bit program's name for it; the server
 # names the file it opened by its place in the prefix) as itself, for its access list alone
 # (READ_CONTROL | WRITE_DAC, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT |
 # FILE_FLAG_BACKUP_SEMANTICS), looked at what it is, and through that handle set a protected
 # access list (DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION) whose entries are
-# exactly three: SYSTEM and the Administrators full control, the Users group read and write
-# (0x12019F), all allowed and inheriting nothing. It never read the list that was there (no
-# GetSecurityInfo on that handle, no list merged from entries), and it set no other access list
-# that names the Users group. Prints what it found.
+# exactly three: SYSTEM and the Administrators full control, the Users group the rights USERS
+# (in hexadecimal: 12019f, read and write; 120089, read alone), all allowed and inheriting
+# nothing. It never read the list that was there (no GetSecurityInfo on that handle, no list
+# merged from entries), and it set no other access list that names the Users group. Prints what
+# it found.
 # Entries marked inherited are left aside: Wine's SetSecurityInfo appends the folder's inheritable
 # entries of its own accord, protected or not, where Windows appends none to a protected list;
 # what the setup program hands over is the explicit ones.
@@ -220,7 +227,7 @@ sets_the_access_list() {
   ! grep -q -E 'advapi32\.(GetSecurityInfo|SetEntriesInAclW)\(' <<<"$calls" ||
     { echo "     the list that was there is read into the new one"; status=1; }
   # The access lists the server is asked to set, on handles it opened for files.
-  awk -v file="$WINEPREFIX/dosdevices/c:/windows/$granted/Mirukiwa.ini" '
+  awk -v file="$WINEPREFIX/dosdevices/c:/windows/$granted/Mirukiwa.ini" -v users_mask="$2" '
     function inherited(flags) { return index("13579bdf", substr(flags, length(flags) - 1, 1)) > 0 && length(flags) > 1 }
     /: create_file\( / {
       name = $0; sub(/.*filename="/, "", name); sub(/".*/, "", name)
@@ -259,7 +266,7 @@ sets_the_access_list() {
       if (info == "80000004" && count == 3 &&
           want["{type=ACCESS_ALLOWED,flags=0,mask=1f01ff,sid=S-1-5-18}"] == 1 &&
           want["{type=ACCESS_ALLOWED,flags=0,mask=1f01ff,sid=S-1-5-32-544}"] == 1 &&
-          want["{type=ACCESS_ALLOWED,flags=0,mask=12019f,sid=S-1-5-32-545}"] == 1) good++
+          want["{type=ACCESS_ALLOWED,flags=0,mask=" users_mask ",sid=S-1-5-32-545}"] == 1) good++
       else bad++
       delete want
     }
@@ -279,10 +286,20 @@ asks_for_the_machine() {
   grep -q -F 'GetProcAddress(' <<<"$calls" && grep -q -F '"IsWow64Process2")' <<<"$calls" &&
     grep -q -E 'Ret +KERNEL32\.IsWow64Process2\(\) retval=00000001' <<<"$calls"
 }
-# fails_silently TRACE: a silent install ends with a non-zero exit code.
+# refused_as_not_a_file TRACE [OPTION...]: a silent install with those options ends with
+# ERROR_CANT_ACCESS_FILE (1920), the plain-file check's answer for what is no file of its own.
+# Wine hands the shell the exit code's low byte.
+refused_as_not_a_file() {
+  local code=0
+  install_traced "$@" || code=$?
+  echo "     exit code $code"
+  [ $code -eq $((1920 % 256)) ]
+}
+# fails_silently TRACE [OPTION...]: a silent install with those options ends with a non-zero exit
+# code.
 fails_silently() {
   local code=0
-  install_traced "$1" || code=$?
+  install_traced "$@" || code=$?
   [ $code -ne 0 ] || { echo "     exit code 0"; return 1; }
   echo "     exit code $code"
 }
@@ -291,24 +308,34 @@ signed() {
   osslsigncode verify -CAfile "$MIRUKIWA_TEST_SIGN_CA" -in "$1" >"$work/verify.log" 2>&1 ||
     { sed 's/^/     /' "$work/verify.log" | tail -n 5; return 1; }
 }
+# hold PATH: HoldFile.exe, a 32-bit program, holds the file of that name (the name that the
+# setup program has for it: `asked`) as the image of a running program is held, until
+# release_hold; its PID in `holder`.
+hold() {
+  local _
+  "$MIRUKIWA_WINE" 'C:\HoldFile.exe' "$1" 120 >"$work/hold.out" 2>&1 &
+  holder=$!
+  for _ in $(seq 100); do
+    grep -q held "$work/hold.out" && return 0
+    sleep 0.1
+  done
+  cat "$work/hold.out"
+  release_hold
+  return 1
+}
+release_hold() {
+  kill "$holder" 2>/dev/null || true
+  wait "$holder" 2>/dev/null || true
+}
 # held_saver_replaced: a different saver in place, held open as the image of a running program
 # is (tests/install/HoldFile.cpp); a silent install then succeeds, the release's saver is in
 # place, the old one lies renamed beside it and is to be removed at the next restart.
 held_saver_replaced() {
-  local holder code=0 pending _
+  local code=0 pending
   cp "$release/$other/Mirukiwa.scr" "$system/Mirukiwa.scr"
-  cp "$work/HoldFile.exe" "$WINEPREFIX/drive_c/HoldFile.exe"
-  # A 32-bit program, by the name the setup program has for the saver's folder.
-  "$MIRUKIWA_WINE" 'C:\HoldFile.exe' "${asked%.ini}.scr" 120 >"$work/hold.out" 2>&1 &
-  holder=$!
-  for _ in $(seq 100); do
-    grep -q held "$work/hold.out" && break
-    sleep 0.1
-  done
-  grep -q held "$work/hold.out" || { cat "$work/hold.out"; kill $holder; return 1; }
+  hold "${asked%.ini}.scr" || return 1
   install_silently || code=$?
-  kill $holder 2>/dev/null || true
-  wait $holder 2>/dev/null || true
+  release_hold
   [ $code -eq 0 ] || { echo "     exit code $code"; return 1; }
   cmp "$release/$bits/Mirukiwa.scr" "$system/Mirukiwa.scr" || return 1
   cmp "$release/$other/Mirukiwa.scr" "$system/Mirukiwa.scr.old1" || return 1
@@ -323,18 +350,11 @@ held_saver_replaced() {
 # new install then puts the release's saver there; and what is left to the next restart
 # (PendingFileRenameOperations) names only .oldN files, never the new saver.
 held_saver_uninstalled_then_reinstalled() {
-  local holder code=0 pending names name asides _
+  local code=0 pending names name asides
   asides=$(ls "$system" | grep -c -x -E 'Mirukiwa\.scr\.old[0-9]+' || true)
-  "$MIRUKIWA_WINE" 'C:\HoldFile.exe' "${asked%.ini}.scr" 120 >"$work/hold.out" 2>&1 &
-  holder=$!
-  for _ in $(seq 100); do
-    grep -q held "$work/hold.out" && break
-    sleep 0.1
-  done
-  grep -q held "$work/hold.out" || { cat "$work/hold.out"; kill $holder; return 1; }
+  hold "${asked%.ini}.scr" || return 1
   uninstall_silently || code=$?
-  kill $holder 2>/dev/null || true
-  wait $holder 2>/dev/null || true
+  release_hold
   [ $code -eq 0 ] || { echo "     the uninstall failed"; return 1; }
   absent "$system/Mirukiwa.scr" || return 1
   [ "$(ls "$system" | grep -c -x -E 'Mirukiwa\.scr\.old[0-9]+')" -gt "$asides" ] ||
@@ -369,26 +389,43 @@ dialog_writes_the_same() {
 # dialog_set COMMAND...: COMMAND with /c shows the saver's settings dialog; Enter on the set
 # button (where the focus starts) saves and ends it.
 dialog_set() {
-  local window="" launcher _
+  local window launcher
   "$@" /c &
   launcher=$!
+  window=$(settings_dialog) || return 1
+  xdotool windowfocus --sync "$window" key Return
+  ended "$launcher" || true
+}
+# shown_window NAME: the first visible window whose name matches NAME (a regular expression),
+# within 20 s.
+shown_window() {
+  local window _
   for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name 'UFOの数と表示速度の設定' 2>/dev/null | head -n 1) &&
-      [ -n "$window" ] && break
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) &&
+      [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.2
   done
-  if [ -z "$window" ]; then
-    echo "     the settings dialog did not show"
+  return 1
+}
+# settings_dialog: the saver's settings dialog, once it has shown and settled.
+settings_dialog() {
+  local window
+  if ! window=$(shown_window 'UFOの数と表示速度の設定'); then
+    echo "     the settings dialog did not show" >&2
     restart_server
     return 1
   fi
   sleep 0.5
-  xdotool windowfocus --sync "$window" key Return
+  echo "$window"
+}
+# ended PID: the program of that PID ends within 10 s; its exit code is ended's.
+ended() {
+  local _
   for _ in $(seq 50); do
-    kill -0 "$launcher" 2>/dev/null || break
+    kill -0 "$1" 2>/dev/null || break
     sleep 0.2
   done
-  wait "$launcher" 2>/dev/null || true
+  wait "$1" 2>/dev/null
 }
 # installed_dialog_uses_the_file FOLDER ELSEWHERE LOADER: the installed saver, started by LOADER
 # from the system's own System32 as the Screen Saver Settings start it, has its settings dialog
@@ -405,6 +442,48 @@ installed_dialog_uses_the_file() {
   absent "$elsewhere/Mirukiwa.ini" || return 1
   cmp "$made/Mirukiwa.ini" <(printf '[UFO]\r\nCount=7\r\n[Disp]\r\nSpeed=200\r\n') ||
     { od -c "$made/Mirukiwa.ini" | sed 's/^/     /'; return 1; }
+}
+# dialog_refuses_the_write NAME FILE LOADER: the installed saver, started by LOADER from the
+# system's own System32, has its settings dialog read the settings file FILE (in its relay trace,
+# $work/$arch-NAME.relay: reads_the_settings) and, when the system refuses the write, show its
+# error box with the file's path and the dialog still open; the file keeps its bytes, and cancel
+# then ends the dialog with exit code 0. Run as root, Wine lets every access list write; what has
+# it refuse the write here is another program that holds the file and shares no writing
+# (HoldFile.exe, by the name in `asked`), as on Windows the locked list refuses a user. The
+# screen with the box goes to $work/$arch-NAME.png.
+dialog_refuses_the_write() {
+  local name=$work/$arch-$1 file=$2 loader=$3 launcher window box status=0 code=0 text
+  cp "$file" "$work/before.ini"
+  hold "$asked" || return 1
+  WINEDEBUG=+relay "$loader" 'C:\windows\system32\Mirukiwa.scr' /c 2>"$name.relay" &
+  launcher=$!
+  window=$(settings_dialog) || { release_hold; return 1; }
+  xdotool windowfocus --sync "$window" key Return
+  if box=$(shown_window '^ミルキワ$'); then
+    sleep 0.5
+    import -window root "$name.png"
+    xdotool search --onlyvisible --name 'UFOの数と表示速度の設定' >/dev/null ||
+      { echo "     the dialog closed under the error box"; status=1; }
+    xdotool windowfocus --sync "$box" key Return
+  else
+    echo "     no error box"
+    status=1
+  fi
+  # Back on the set button, which had the focus; the next in the tab order is cancel.
+  xdotool windowfocus --sync "$window" key Tab Return
+  ended "$launcher" || code=$?
+  release_hold
+  [ $code -eq 0 ] || { echo "     the dialog ended with exit code $code"; status=1; }
+  cmp "$work/before.ini" "$file" || { echo "     the refused write changed the file"; status=1; }
+  # The box's text and caption as the relay trace writes them, with a hexadecimal escape for each
+  # character beyond ASCII: the path and "に書き込めません.", and "ミルキワ".
+  text=$(grep -a -E '^[0-9a-f]+:Call +user32\.MessageBoxW\(' "$name.relay" | head -n 1)
+  echo "     ${text% ret=*}"
+  grep -q -F 'L"C:\\windows\\system32\\Mirukiwa.ini \306b\66f8\304d\8fbc\3081\307e\305b\3093.",' <<<"$text" &&
+    grep -q -F 'L"\30df\30eb\30ad\30ef",' <<<"$text" ||
+    { echo "     the box does not name the settings file"; status=1; }
+  reads_the_settings "$name.relay" || { echo "     the dialog did not read the file"; status=1; }
+  return $status
 }
 # reads_the_settings RELAY: the saver of that relay trace asked the settings file beside it in
 # System32 for the count and the speed, and found both: the lengths of the texts it got are
@@ -443,7 +522,9 @@ uninstall_key='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Unin
 desktop_key='HKEY_CURRENT_USER\Control Panel\Desktop'
 saver_path='C:\windows\system32\Mirukiwa.scr'
 mkdir -p "$work"
-i686-w64-mingw32-g++ -municode -O2 -s -static -o "$work/HoldFile.exe" "$root/tests/install/HoldFile.cpp"
+for fixture in HoldFile HardLink; do
+  i686-w64-mingw32-g++ -municode -O2 -s -static -o "$work/$fixture.exe" "$root/tests/install/$fixture.cpp"
+done
 # The setup program built as the release's is, but told that it runs on ARM64.
 # The version as scripts/release.sh takes it.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/release-x86_64/CMakeCache.txt")
@@ -466,6 +547,7 @@ for arch in win64 win32; do
   export WINEPREFIX=$work/$arch
   rm -rf "$WINEPREFIX"
   cp -a "$clean" "$WINEPREFIX"
+  cp "$work/HoldFile.exe" "$work/HardLink.exe" "$WINEPREFIX/drive_c/"
   system=$WINEPREFIX/drive_c/windows/system32
   wow64=$WINEPREFIX/drive_c/windows/syswow64
   program=$WINEPREFIX/drive_c/Program\ Files/Mirukiwa
@@ -478,9 +560,10 @@ for arch in win64 win32; do
   start_server
   # The relay trace of only the functions that matter here: the security functions (those that
   # read or merge an access list too, which must not be called), how the settings file is opened
-  # and looked at, the look-up of the native machine, and the saver's reading of its settings.
+  # and looked at, the look-up of the native machine, the saver's reading of its settings, and
+  # its error box.
   win reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /f /d \
-    'advapi32.GetSecurityInfo;advapi32.ConvertStringSidToSidW;advapi32.SetEntriesInAclW;advapi32.ConvertStringSecurityDescriptorToSecurityDescriptorW;advapi32.SetSecurityInfo;kernel32.CreateFileW;kernel32.GetFileType;kernel32.GetFileInformationByHandle;kernel32.GetProcAddress;kernel32.IsWow64Process2;kernel32.GetPrivateProfileStringW' \
+    'advapi32.GetSecurityInfo;advapi32.ConvertStringSidToSidW;advapi32.SetEntriesInAclW;advapi32.ConvertStringSecurityDescriptorToSecurityDescriptorW;advapi32.SetSecurityInfo;kernel32.CreateFileW;kernel32.GetFileType;kernel32.GetFileInformationByHandle;kernel32.GetProcAddress;kernel32.IsWow64Process2;kernel32.GetPrivateProfileStringW;user32.MessageBoxW' \
     >/dev/null 2>&1
 
   check "no settings file before the install" absent "$system/Mirukiwa.ini"
@@ -493,7 +576,7 @@ for arch in win64 win32; do
   fi
   check "the native machine comes from IsWow64Process2" asks_for_the_machine "$trace"
   check "the settings file gets a protected list of its own: SYSTEM and Administrators full control, Users read and write" \
-    sets_the_access_list "$trace"
+    sets_the_access_list "$trace" 12019f
   check "the saver's own dialog writes the same defaults" dialog_writes_the_same
   check "the installed saver's dialog reads and writes the made file" \
     installed_dialog_uses_the_file "$system" "$wow64" "$native"
@@ -533,12 +616,26 @@ for arch in win64 win32; do
   # An upgrade over a file that an earlier install opened wider: Wine derives a file's list from
   # its mode, and for a file that all may write it reports an entry that lets everyone write and
   # delete it (FILE_GENERIC_WRITE | DELETE), as a Users entry for "Modify" would on Windows.
+  # The same PC is then moved to the locked list, back and to it again: each install sets the
+  # list that its own option names, in place of the one before.
   chmod o+w "$system/Mirukiwa.ini"
-  check "a new install over the user's settings file succeeds" install_traced reinstall
-  check "it keeps the user's settings file byte for byte" cmp "$settings" "$system/Mirukiwa.ini"
-  check "the kept file's list is replaced by the same three entries, nothing of the old one kept" \
-    sets_the_access_list "$trace"
+  while IFS='|' read -r step option users what; do
+    check "a new install $what over the user's settings file succeeds" \
+      install_traced "$step" ${option:+"$option"}
+    check "  it keeps the user's settings file byte for byte" cmp "$settings" "$system/Mirukiwa.ini"
+    check "  the kept file's list is replaced by the three entries, Users $users, nothing of the old one kept" \
+      sets_the_access_list "$trace" "$users"
+  done <<'STEPS'
+lock|/LOCKSETTINGS|120089|with /LOCKSETTINGS
+unlock||12019f|without it
+relock|/LOCKSETTINGS|120089|with /LOCKSETTINGS again
+STEPS
   chmod o-w "$system/Mirukiwa.ini"
+  check "locked: the installed saver's dialog reads the file and shows its error box for a refused write" \
+    dialog_refuses_the_write locked "$system/Mirukiwa.ini" "$native"
+  # Wine runs every program as an administrator's elevated one would run.
+  check "locked: an administrator's dialog reads and writes the file" \
+    installed_dialog_uses_the_file "$system" "$wow64" "$native"
   check "a new install over a saver held as a running one succeeds" held_saver_replaced
   check "uninstall with the saver held, then a new install: only .oldN files go at the restart" \
     held_saver_uninstalled_then_reinstalled
@@ -551,6 +648,25 @@ for arch in win64 win32; do
   check "the folder gets no access list" grants_nothing "$trace"
   check "silent uninstall succeeds" uninstall_silently
   rmdir "$system/Mirukiwa.ini"
+
+  # A file of the settings file's name that has a second name elsewhere, through a hard link: the
+  # list set through the one would be the other's too, so it is refused as a folder is.
+  elsewhere=$WINEPREFIX/drive_c/elsewhere.ini
+  printf 'not the settings\r\n' >"$elsewhere"
+  check "a hard link to a file elsewhere takes the settings file's place" \
+    "$MIRUKIWA_WINE" 'C:\HardLink.exe' 'C:\elsewhere.ini' "$asked"
+  check "a file with a second name fails the silent install as no plain file" \
+    refused_as_not_a_file hardlink /LOCKSETTINGS
+  check "the linked file gets no access list" grants_nothing "$trace"
+  check "the linked file keeps its bytes and both its names" \
+    same "$(stat -c %h "$elsewhere")/$(cat "$system/Mirukiwa.ini")" "2/$(cat "$elsewhere")"
+  check "silent uninstall succeeds" uninstall_silently
+  rm -f "$system/Mirukiwa.ini" "$elsewhere"
+
+  check "a fresh install with /LOCKSETTINGS succeeds" install_traced fresh-lock /LOCKSETTINGS
+  check "  the settings file holds the defaults" cmp "$defaults" "$system/Mirukiwa.ini"
+  check "  and gets the protected list with Users read only" sets_the_access_list "$trace" 120089
+  check "silent uninstall succeeds" uninstall_silently
 
   # The current saver as the user may have set it since: our saver spelt otherwise is still
   # ours and is reset; another saver stays.
@@ -575,10 +691,19 @@ CASES
     check "ARM64: the settings file in SysWOW64 holds the defaults" cmp "$defaults" "$wow64/Mirukiwa.ini"
     saved_asked=$asked
     asked='C:\windows\system32\Mirukiwa.ini' granted=syswow64
-    check "ARM64: the settings file in SysWOW64 gets the same protected list of its own" sets_the_access_list "$trace"
-    asked=$saved_asked granted=system32
+    check "ARM64: the settings file in SysWOW64 gets the same protected list of its own" \
+      sets_the_access_list "$trace" 12019f
     check "ARM64: the installed saver's dialog, a 32-bit process, reads and writes that file" \
       installed_dialog_uses_the_file "$wow64" "$system" "$MIRUKIWA_WINE64"
+    cp "$wow64/Mirukiwa.ini" "$work/arm64.ini"
+    check "ARM64: a new install with /LOCKSETTINGS over that file succeeds" \
+      install_traced arm64-lock /LOCKSETTINGS
+    check "ARM64: it keeps the file byte for byte" cmp "$work/arm64.ini" "$wow64/Mirukiwa.ini"
+    check "ARM64: the file in SysWOW64 gets the protected list with Users read only" \
+      sets_the_access_list "$trace" 120089
+    check "ARM64: locked, the installed saver's dialog reads the file and shows its error box for a refused write" \
+      dialog_refuses_the_write arm64-locked "$wow64/Mirukiwa.ini" "$MIRUKIWA_WINE64"
+    asked=$saved_asked granted=system32
     check "ARM64: the entry is in the system's own view" test -n "$(key_values "$uninstall_key")"
     check "ARM64: silent uninstall succeeds" uninstall_silently
     check "ARM64: the saver is gone" absent "$system/Mirukiwa.scr"
