@@ -5,7 +5,6 @@
 #include <clocale>
 #include <string>
 
-#include "IntegerRule.h"
 
 namespace mirukiwa {
 namespace {
@@ -57,7 +56,9 @@ void SpinField::SetValue(int64_t value) {
 
 int SpinField::Input(GtkSpinButton* spin, double* value, SpinField* self) {
   const std::wstring text = WideOf(gtk_editable_get_text(GTK_EDITABLE(spin)));
-  self->keepText_ = !ConvertInteger(text).has_value();
+  // Only a number out of range is written over, with its limit; any other text stays as typed
+  // and stands for its value (the minimum where it does not convert).
+  self->keepText_ = !SpinExitText(text, self->limits_).has_value();
   *value = SpinValueOf(text, self->limits_);
   return TRUE;
 }

@@ -3,8 +3,9 @@
 //   - the value of the text is the integer rule's (hexadecimal forms among them), or the field's
 //     minimum when the text does not convert, where GTK would read a decimal fraction and put
 //     back the last value;
-//   - text that does not convert is left as it is when the field loses the focus (it still
-//     counts as the minimum), where GTK would write the last value over it;
+//   - the text is left as typed when the field loses the focus unless it is a number out of
+//     range (text that does not convert counts as the minimum), where GTK would write the
+//     value's plain text, or the last value, over it;
 //   - typing takes only the signs, the digits and the locale's decimal separator, where GTK's
 //     numeric mode would refuse a sign after the first place.
 // GTK's own rules match the dialog's otherwise: the steps go through the clamped setter and stop
@@ -48,7 +49,7 @@ class SpinField {
 
   SpinLimits limits_;
   GtkWidget* spin_;
-  // The last update read text that does not convert: the value it gives is not written over it.
+  // The last update read text that stays as typed: the value it gives is not written over it.
   bool keepText_ = false;
 };
 
