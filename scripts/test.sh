@@ -42,8 +42,9 @@ part_builds() {
 # The Linux front ends beyond their ctest: the real XScreenSaver daemon runs the X11 hack, and
 # its Debian package is installed, run and removed; the Wayland client runs on headless sway,
 # with its outputs' scales and sizes (scale.sh), and waits for the idle time with --idle on
-# KWin, GNOME Shell and weston (idle.sh), where its core cases run too (compositors.sh); and
-# mirukiwa-wayland builds where no X11 headers are.
+# KWin, GNOME Shell and weston (idle.sh), where its core cases run too (compositors.sh); the
+# settings window is driven through the accessibility bus (window.sh); and mirukiwa-wayland
+# builds where no X11 headers are.
 part_linux() {
   echo "== tests: linux"
   local status=0
@@ -52,6 +53,7 @@ part_linux() {
   tests/wayland/scale.sh || status=1
   tests/wayland/idle.sh || status=1
   tests/wayland/compositors.sh || status=1
+  tests/settings-window/window.sh || status=1
   tests/linux/without-x11.sh || status=1
   return $status
 }

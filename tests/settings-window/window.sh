@@ -109,6 +109,12 @@ closed() {
   window=
   [ "$code" -eq 0 ]
 }
+# shut: ends the window's program, which a case leaves open.
+shut() {
+  kill "$window"
+  wait "$window" 2>/dev/null || true
+  window=
+}
 # The settings file as a user might have written it by hand, with more than the window's keys.
 fixture() {
   mkdir -p "$config/mirukiwa"
@@ -154,16 +160,18 @@ cmp -s "$file" "$home/before.ini" || fail "cancel changed the file: $(cat "$file
 [ "$(stat -c %Y "$file")" = "$(stat -c %Y "$home/before.ini")" ] || fail "cancel wrote the file"
 echo "settings window test: cancel closes and writes nothing"
 
-# 5. A folder the user may not write to.
+# 5. A folder the user may not write to, in both languages.
 chmod 0555 "$config/mirukiwa"
-open_window
-refused=$(drive refused) || fail "refused"
-closed || fail "cancel does not close the window after a refused write"
+for failure in "LANG=C.UTF-8|Cannot write to $file" "LANG=ja_JP.UTF-8|$file に書き込めません"; do
+  open_window "${failure%%|*}"
+  refused=$(drive refused) || fail "refused"
+  closed || fail "cancel does not close the window after a refused write"
+  has_text "${failure#*|}" <<<"$refused" || fail "the window shows no failure: $refused"
+  cmp -s "$file" "$home/before.ini" || fail "the refused write changed the file"
+  [ -z "$(find "$config" -name '*.tmp')" ] || fail "the refused write left a file behind"
+  echo "settings window test: a refused write shows '${failure#*|}', the file as it was"
+done
 chmod 0755 "$config/mirukiwa"
-has_text "Cannot write to $file" <<<"$refused" || fail "the window shows no failure: $refused"
-cmp -s "$file" "$home/before.ini" || fail "the refused write changed the file"
-[ -z "$(find "$config" -name '*.tmp')" ] || fail "the refused write left a file behind"
-echo "settings window test: a refused write shows 'Cannot write to $file', the file as it was"
 
 # 6. GNOME's blank: shown, with the warning while the idle time does not come first.
 session_user gsettings set org.gnome.desktop.session idle-delay 120
@@ -180,9 +188,7 @@ has_text "$warning" <<<"$shown" && fail "the warning stays with the idle time 1 
 shown=$(drive idle 2) || fail "idle"
 has_text "$warning" <<<"$shown" || fail "no warning with the idle time equal to the blank: $shown"
 import -window root "$out/window-blank.png"
-kill "$window"
-wait "$window" 2>/dev/null || true
-window=
+shut
 echo "settings window test: '$blank' shown, and the warning while the idle time is not shorter"
 # With no idle time in the file the window shows the one the saver takes, a minute before the
 # blank, and set leaves the file without one.
@@ -197,28 +203,27 @@ closed || fail "Enter does not close the window"
 grep -q "Idle" "$file" && fail "an idle time the user did not set was written: $(cat "$file")"
 echo "settings window test: the idle time follows GNOME's blank (4 minutes) and is not written"
 
-# 7. The preview: whole craft of the sheet, more of them with the largest count.
+# 7. The preview: whole craft of the sheet, one at a count of 1, then more with a count of 10.
+# craft_shown N: prints the craft that find_ufos sees on the screen once it sees N or more.
+craft_shown() {
+  local found
+  for _ in $(seq 20); do
+    found=$(DISPLAY=$DISPLAY "$find_ufos" "$1") && echo "$found" && return 0
+    sleep 0.2
+  done
+  return 1
+}
 fixture
+sed -i 's/^Count=7$/Count=1/' "$file"
 open_window
 drive state >/dev/null || fail "no state"
-craft=
-for _ in $(seq 10); do
-  craft=$(DISPLAY=$DISPLAY "$find_ufos" 1) && break
-  sleep 0.3
-done
-[ -n "$craft" ] || fail "the preview shows no whole craft"
+one=$(craft_shown 1) || fail "the preview shows no whole craft"
+[ "$(grep -c "^cell" <<<"$one")" -eq 1 ] || fail "the preview of one UFO shows $one"
 drive count 10 >/dev/null || fail "count"
-many=
-for _ in $(seq 20); do
-  many=$(DISPLAY=$DISPLAY "$find_ufos" 4) && break
-  sleep 0.2
-done
-[ -n "$many" ] || fail "the preview shows fewer than 4 whole craft at a count of 10"
-echo "settings window test: the preview flies $(wc -l <<<"$craft") whole craft at 7, $(wc -l <<<"$many") at 10"
+many=$(craft_shown 4) || fail "the preview shows fewer than 4 whole craft at a count of 10"
+echo "settings window test: the preview flies 1 whole craft at 1, then $(grep -c "^cell" <<<"$many") at 10"
 import -window root "$out/window-en.png"
-kill "$window"
-wait "$window" 2>/dev/null || true
-window=
+shut
 
 # 8, 9. The texts by locale, and no switch outside a Wayland session with a user manager.
 languages=(
@@ -253,9 +258,7 @@ sys.exit(shown["title"] != sys.argv[2] or shown["buttons"] != json.loads(sys.arg
     sleep 2
     import -window root "$out/window-ja.png"
   fi
-  kill "$window"
-  wait "$window" 2>/dev/null || true
-  window=
+  shut
 done
 echo "settings window test: the texts of ${#languages[@]} locale cases, Japanese only where the" \
   "messages are; no switch without a user manager"
