@@ -27,13 +27,24 @@ std::string Format(const char* format, Args... args) {
   return owned;
 }
 
-std::string DurationText(const std::optional<int32_t>& seconds) {
-  if (!seconds) return _("しない");
-  if (*seconds % 60 == 0) {
-    const int minutes = *seconds / 60;
+std::string DurationText(int32_t seconds) {
+  if (seconds % 60 == 0) {
+    const int minutes = seconds / 60;
     return Format(ngettext("%d 分", "%d 分", static_cast<unsigned long>(minutes)), minutes);
   }
-  return Format(ngettext("%d 秒", "%d 秒", static_cast<unsigned long>(*seconds)), *seconds);
+  return Format(ngettext("%d 秒", "%d 秒", static_cast<unsigned long>(seconds)), seconds);
+}
+
+// What the desktop does when, in two sentences: its blank, then its lock.
+std::string BlankText(const DesktopBlank& blank) {
+  const char* desktop = blank.desktop.c_str();
+  std::string text = blank.blankSeconds ? Format(_("%s は %s で画面を消します。"), desktop,
+                                                 DurationText(*blank.blankSeconds).c_str())
+                                        : Format(_("%s は画面を消しません。"), desktop);
+  text += blank.lockSeconds
+              ? Format(_("%s でロックします。"), DurationText(*blank.lockSeconds).c_str())
+              : std::string(_("ロックはしません。"));
+  return text;
 }
 
 GtkWidget* Label(const char* text, float xalign) {
@@ -135,11 +146,7 @@ GtkWidget* SettingsWindow::FieldsGrid() {
 
 GtkWidget* SettingsWindow::DesktopBlankBox() {
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, Spacing / 2);
-  const std::string blank = DurationText(blank_->blankSeconds);
-  const std::string lock = DurationText(blank_->lockSeconds);
-  gtk_box_append(GTK_BOX(box),
-                 Paragraph(Format(_("%s の画面の消灯: %s、ロック: %s"), blank_->desktop.c_str(),
-                                  blank.c_str(), lock.c_str())));
+  gtk_box_append(GTK_BOX(box), Paragraph(BlankText(*blank_)));
   warning_ =
       Paragraph(_("待ち時間がデスクトップの画面の消灯より短くないので、セーバーは表示さ"
                   "れません。待ち時間を短くするか、デスクトップの設定で消灯を遅くしてく"

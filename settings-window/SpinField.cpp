@@ -5,7 +5,6 @@
 #include <clocale>
 #include <string>
 
-
 namespace mirukiwa {
 namespace {
 

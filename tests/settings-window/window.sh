@@ -179,7 +179,7 @@ session_user gsettings set org.gnome.desktop.screensaver lock-enabled true
 session_user gsettings set org.gnome.desktop.screensaver lock-delay 0
 open_window XDG_CURRENT_DESKTOP=GNOME
 warning="The idle time is not shorter than the desktop's blank, so the saver will not be seen. Make the idle time shorter, or the blank later in the desktop's settings."
-blank="GNOME blanks the screen after 2 minutes and locks it after 2 minutes"
+blank="GNOME blanks the screen after 2 minutes. The screen locks after 2 minutes."
 shown=$(drive state) || fail "no state"
 has_text "$blank" <<<"$shown" || fail "GNOME's blank is not shown: $shown"
 has_text "$warning" <<<"$shown" || fail "no warning with the idle time 9 against a blank at 2: $shown"
