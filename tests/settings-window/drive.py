@@ -15,6 +15,7 @@
 #            presses cancel
 #   idle TEXT types TEXT in the idle field and leaves it, then prints the state
 #   count TEXT the same in the count field
+#   preview  prints the preview's place in the window, in the window's own units: X Y W H
 import json
 import subprocess
 import sys
@@ -205,6 +206,10 @@ def main():
             time.sleep(0.1)
         print(json.dumps(current, ensure_ascii=False))
         press(button(frame, 1))
+    elif scenario == "preview":
+        node = next(n for n in walk(frame) if n.get_name() in ("Preview", "プレビュー"))
+        box = extents(node)
+        print(box.x, box.y, box.width, box.height)
     elif scenario in ("idle", "count"):
         do(frame, scenario, sys.argv[2], "leave")
         time.sleep(0.3)

@@ -12,10 +12,12 @@
 #      file is left as it was, and cancel still closes it;
 #   6. GNOME's blank through GSettings (dconf): shown, with the warning while the idle time is
 #      not shorter; the idle time that follows the blank is shown and not written;
-#   7. the preview shows whole craft of the sheet, more with a larger count;
+#   7. the preview shows whole craft of the sheet, more with a larger count, and at a scale of 2
+#      every pixel of the flock's field is a whole 2 x 2 block of the screen's (blocks.py);
 #   8. its texts: Japanese in a Japanese locale, English in every other, C and POSIX among them;
 #   9. no switch of the idle start outside a Wayland session with a user manager.
-# The windows are left in build/native/settings-window-tests/window-en.png and window-ja.png.
+# The windows are left in build/native/settings-window-tests/: window-en.png, window-ja.png,
+# window-blank.png (the warning) and window-scale2.png.
 # Run as root (the test user needs no root: the folder's refusal is real for it).
 #
 #   tests/settings-window/window.sh [BUILD] [PROGRAM]
@@ -67,7 +69,8 @@ chmod -R a+rX "$locales"
 cp tests/settings-window/drive.py "$home/drive.py"
 chown -R "$mirukiwa_test_user:" "$home" 2>/dev/null || true
 
-mirukiwa_start_display 800x600x24
+# Room for the window at a scale of 2 too.
+mirukiwa_start_display 800x1100x24
 config=$home/config
 file=$config/mirukiwa/mirukiwa.ini
 cat >"$home/session.sh" <<END
@@ -224,10 +227,19 @@ many=$(craft_shown 4) || fail "the preview shows fewer than 4 whole craft at a c
 echo "settings window test: the preview flies 1 whole craft at 1, then $(grep -c "^cell" <<<"$many") at 10"
 import -window root "$out/window-en.png"
 shut
+# At GTK's scale 2 the window's units are two screen pixels each.
+open_window GDK_SCALE=2
+read -r x y width height <<<"$(drive preview)" || fail "no preview"
+sleep 1.5
+import -window root "$out/window-scale2.png"
+blocks=$(convert "$out/window-scale2.png" -crop "$((2 * width))x$((2 * height))+$((2 * x))+$((2 * y))" \
+  ppm:- | python3 tests/settings-window/blocks.py 2) || fail "at scale 2 the preview shows $blocks"
+echo "settings window test: at scale 2 the preview is drawn in whole 2 x 2 blocks: $blocks"
+shut
 
 # 8, 9. The texts by locale, and no switch outside a Wayland session with a user manager.
 languages=(
-  "LANG=ja_JP.UTF-8|ja"
+  "LANG=ja_JP.UTF-8 XDG_CURRENT_DESKTOP=GNOME|ja"
   "LANG=C|en"
   "LANG=POSIX|en"
   "LANG=de_DE.UTF-8|en"
@@ -253,7 +265,7 @@ import json, sys
 shown = json.loads(sys.argv[1])
 sys.exit(shown["title"] != sys.argv[2] or shown["buttons"] != json.loads(sys.argv[3])
          or shown["switch"])' "$shown" "$title" "$buttons" || fail "${case%|*} shows $shown"
-  if [ "$case" = "LANG=ja_JP.UTF-8|ja" ]; then
+  if [ "$case" = "LANG=ja_JP.UTF-8 XDG_CURRENT_DESKTOP=GNOME|ja" ]; then
     # The preview starts black, as the saver does, and shows its first frame one interval on.
     sleep 2
     import -window root "$out/window-ja.png"
