@@ -15,6 +15,7 @@
 #            presses cancel
 #   idle TEXT types TEXT in the idle field and leaves it, then prints the state
 #   count TEXT the same in the count field
+#   toggle   presses the idle start's switch, waits until it takes input again, prints the state
 #   preview  prints the preview's place in the window, in the window's own units: X Y W H
 import json
 import subprocess
@@ -81,9 +82,15 @@ def state(frame):
         "fields": dict(zip(FIELDS, (text_of(s) for s in spins(frame)))),
         "texts": [text_of(n) for n in labels if visible(n)],
         "buttons": [n.get_name() for n in walk(frame) if n.get_role() == Atspi.Role.PUSH_BUTTON],
-        # GTK gives its switch the toggle button's role (AT-SPI 2.46 has no switch role).
-        "switch": any(n.get_role() == Atspi.Role.TOGGLE_BUTTON for n in walk(frame)),
+        "switch": switch(frame) is not None,
+        "switch on": switch(frame) is not None
+        and switch(frame).get_state_set().contains(Atspi.StateType.CHECKED),
     }
+
+
+def switch(frame):
+    # GTK 4.8 gives its switch the check box's role (AT-SPI 2.46 has no switch role).
+    return next((n for n in walk(frame) if n.get_role() == Atspi.Role.CHECK_BOX), None)
 
 
 def xdotool(*arguments):
@@ -206,6 +213,13 @@ def main():
             time.sleep(0.1)
         print(json.dumps(current, ensure_ascii=False))
         press(button(frame, 1))
+    elif scenario == "toggle":
+        press(switch(frame))
+        for _ in range(50):
+            time.sleep(0.1)
+            if switch(frame).get_state_set().contains(Atspi.StateType.SENSITIVE):
+                break
+        print(json.dumps(state(frame), ensure_ascii=False))
     elif scenario == "preview":
         node = next(n for n in walk(frame) if n.get_name() in ("Preview", "プレビュー"))
         box = extents(node)

@@ -15,9 +15,14 @@
 #   7. the preview shows whole craft of the sheet, more with a larger count, and at a scale of 2
 #      every pixel of the flock's field is a whole 2 x 2 block of the screen's (blocks.py);
 #   8. its texts: Japanese in a Japanese locale, English in every other, C and POSIX among them;
-#   9. no switch of the idle start outside a Wayland session with a user manager.
+#   9. no switch of the idle start outside a Wayland session with a user manager;
+#  10. in one, the switch shows the unit's state and runs systemctl --user enable --now or
+#      disable --now; a refusal is shown and the switch goes back. No user manager can run here
+#      (the machine is not booted with systemd): a stand-in answers on the session bus
+#      (user-manager.py), and a systemctl first on the window's PATH writes down what it is
+#      asked.
 # The windows are left in build/native/settings-window-tests/: window-en.png, window-ja.png,
-# window-blank.png (the warning) and window-scale2.png.
+# window-blank.png (the warning), window-scale2.png and window-switch.png (a refusal).
 # Run as root (the test user needs no root: the folder's refusal is real for it).
 #
 #   tests/settings-window/window.sh [BUILD] [PROGRAM]
@@ -46,6 +51,7 @@ session=
 window=
 cleanup() {
   [ -z "$window" ] || kill "$window" 2>/dev/null || true
+  [ -z "${manager:-}" ] || kill "$manager" 2>/dev/null || true
   if [ -n "$session" ]; then
     # The session ends with its waiting shell, and takes its bus and the services it started.
     rm -f "$home/running"
@@ -66,7 +72,7 @@ for locale in ja_JP de_DE; do
     [ -d "$locales/$locale.UTF-8" ] || fail "localedef cannot make $locale.UTF-8"
 done
 chmod -R a+rX "$locales"
-cp tests/settings-window/drive.py "$home/drive.py"
+cp tests/settings-window/drive.py tests/settings-window/user-manager.py "$home/"
 chown -R "$mirukiwa_test_user:" "$home" 2>/dev/null || true
 
 # Room for the window at a scale of 2 too.
@@ -274,3 +280,46 @@ sys.exit(shown["title"] != sys.argv[2] or shown["buttons"] != json.loads(sys.arg
 done
 echo "settings window test: the texts of ${#languages[@]} locale cases, Japanese only where the" \
   "messages are; no switch without a user manager"
+
+# 10. The switch in a Wayland session whose user manager answers.
+mkdir -p "$home/bin"
+cat >"$home/bin/systemctl" <<END
+#!/bin/sh
+echo "\$*" >>"$home/systemctl.log"
+if [ -e "$home/systemctl-fails" ]; then
+  echo "Failed to disable unit: Access denied" >&2
+  exit 1
+fi
+END
+chmod 755 "$home/bin/systemctl"
+chown -R "$mirukiwa_test_user:" "$home/bin"
+mirukiwa_test_exec="exec" session_user python3 "$home/user-manager.py" disabled >"$home/manager.log" 2>&1 &
+manager=$!
+for _ in $(seq 50); do
+  grep -q ready "$home/manager.log" && break
+  sleep 0.1
+done
+grep -q ready "$home/manager.log" || fail "the stand-in user manager does not start"
+open_window WAYLAND_DISPLAY=wayland-0 PATH="$home/bin:/usr/bin:/bin"
+on() { python3 -c 'import json, sys; sys.exit(not json.load(sys.stdin)["switch on"])'; }
+shown=$(drive state) || fail "no state"
+python3 -c 'import json, sys; sys.exit(not json.load(sys.stdin)["switch"])' <<<"$shown" ||
+  fail "no switch in a Wayland session with a user manager: $shown"
+on <<<"$shown" && fail "the switch is on for a unit that is off"
+on <<<"$(drive toggle)" || fail "the switch does not stay on"
+[ "$(cat "$home/systemctl.log")" = "--user enable --now mirukiwa-wayland.service" ] ||
+  fail "the switch ran systemctl $(cat "$home/systemctl.log")"
+touch "$home/systemctl-fails"
+shown=$(drive toggle) || fail "toggle"
+on <<<"$shown" || fail "the switch stays off after systemctl refused: $shown"
+has_text "systemctl failed: Failed to disable unit: Access denied" <<<"$shown" ||
+  fail "the refusal is not shown: $shown"
+[ "$(tail -n 1 "$home/systemctl.log")" = "--user disable --now mirukiwa-wayland.service" ] ||
+  fail "the switch ran systemctl $(tail -n 1 "$home/systemctl.log")"
+import -window root "$out/window-switch.png"
+shut
+kill "$manager"
+wait "$manager" 2>/dev/null || true
+manager=
+echo "settings window test: the switch runs systemctl --user enable --now and disable --now," \
+  "and a refusal is shown with the switch back on"
