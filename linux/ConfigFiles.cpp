@@ -95,7 +95,7 @@ ConfigText ReadConfigText(const std::string& path, const std::string& what) {
 }
 
 std::string ConfigHome() {
-  // As the base directory specification says: a relative $XDG_CONFIG_HOME is ignored.
+  // As XDG base directories are found: a relative $XDG_CONFIG_HOME is ignored.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config && config[0] == '/') return config;
   const char* home = std::getenv("HOME");

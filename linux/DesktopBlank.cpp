@@ -62,29 +62,24 @@ class GnomeSchema {
   GnomeSchema& operator=(const GnomeSchema&) = delete;
 
   // The key's value, or nothing when the schema or the key is missing or of another type.
-  GVariant* Value(const char* key, const GVariantType* type) const {
-    if (!settings_ || !g_settings_schema_has_key(schema_, key)) return nullptr;
-    GVariant* value = g_settings_get_value(settings_, key);
-    if (g_variant_is_of_type(value, type)) return value;
-    g_variant_unref(value);
-    return nullptr;
-  }
   std::optional<uint32_t> Uint(const char* key) const {
-    GVariant* value = Value(key, G_VARIANT_TYPE_UINT32);
-    if (!value) return std::nullopt;
-    const uint32_t number = g_variant_get_uint32(value);
-    g_variant_unref(value);
-    return number;
+    return Get<uint32_t>(key, G_VARIANT_TYPE_UINT32, g_variant_get_uint32);
   }
   std::optional<bool> Bool(const char* key) const {
-    GVariant* value = Value(key, G_VARIANT_TYPE_BOOLEAN);
-    if (!value) return std::nullopt;
-    const bool flag = g_variant_get_boolean(value);
-    g_variant_unref(value);
-    return flag;
+    return Get<bool>(key, G_VARIANT_TYPE_BOOLEAN, g_variant_get_boolean);
   }
 
  private:
+  template <typename T, typename Getter>
+  std::optional<T> Get(const char* key, const GVariantType* type, Getter get) const {
+    if (!settings_ || !g_settings_schema_has_key(schema_, key)) return std::nullopt;
+    GVariant* value = g_settings_get_value(settings_, key);
+    std::optional<T> result;
+    if (g_variant_is_of_type(value, type)) result = static_cast<T>(get(value));
+    g_variant_unref(value);
+    return result;
+  }
+
   GSettingsSchema* schema_ = nullptr;
   GSettings* settings_ = nullptr;
 };

@@ -16,12 +16,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Client.h"
 #include "HackLoop.h"
+#include "HackOptions.h"
 #include "IdleProtocols.h"
 #include "MutterIdleMonitor.h"
 #include "SingleCopy.h"
@@ -40,6 +42,9 @@ class IdleMode {
   std::string SourceName() const;
   // The client's hooks (ClientHooks in Main.cpp), wrapped for waiting.
   LoopHooks Hooks(LoopHooks client);
+  // Reads the options anew, before each show (the count and the speed) and each wait after one
+  // (the idle time), so that a changed settings file takes effect without a restart.
+  void RereadWith(std::function<HackOptions()> read) { reread_ = std::move(read); }
   // Why the idle source failed (the bus went, Mutter refused the watch), or empty.
   std::string Failure() const { return mutter_ ? mutter_->Failure() : std::string(); }
 
@@ -48,6 +53,8 @@ class IdleMode {
   // After a step that stopped the loop: the saver that input ended is hidden, and the loop
   // goes on; false when it stopped for anything else.
   bool SaverEnded();
+  // The next wait is for `seconds`.
+  void WaitFor(int32_t seconds);
 
   Client& client_;
   FramePacer& pacer_;
@@ -56,6 +63,8 @@ class IdleMode {
   std::unique_ptr<MutterIdleMonitor> mutter_;
   std::optional<SingleCopy> saverLock_;
   bool saverNoticeSaid_ = false;
+  std::function<HackOptions()> reread_;
+  int32_t seconds_;
 };
 
 }  // namespace mirukiwa

@@ -56,7 +56,20 @@ IdleProtocols::IdleProtocols(wl_display* display, uint32_t milliseconds,
     case Answer::None: throw std::runtime_error("the compositor did not answer");
     case Answer::Lost: throw std::runtime_error("the Wayland display closed the connection");
   }
-  if (!seat_) return;
+  if (seat_) Ask(milliseconds);
+}
+
+IdleProtocols::~IdleProtocols() {
+  if (notification_) ext_idle_notification_v1_destroy(notification_);
+  if (kdeTimeout_) org_kde_kwin_idle_timeout_release(kdeTimeout_);
+  if (notifier_) ext_idle_notifier_v1_destroy(notifier_);
+  // org_kde_kwin_idle has no destructor request.
+  if (kdeIdle_) org_kde_kwin_idle_destroy(kdeIdle_);
+  if (seat_) wl_seat_destroy(seat_);
+  if (registry_) wl_registry_destroy(registry_);
+}
+
+void IdleProtocols::Ask(uint32_t milliseconds) {
   // ext_idle_notifier_v1 is the standard one; KWin offers both.
   if (notifier_) {
     notification_ = ext_idle_notifier_v1_get_idle_notification(notifier_, milliseconds, seat_);
@@ -69,14 +82,14 @@ IdleProtocols::IdleProtocols(wl_display* display, uint32_t milliseconds,
   }
 }
 
-IdleProtocols::~IdleProtocols() {
+void IdleProtocols::Rearm(uint32_t milliseconds) {
+  // Neither protocol changes a notification's time: the old one goes, a new one counts from the
+  // seat's last input, as the first did.
   if (notification_) ext_idle_notification_v1_destroy(notification_);
   if (kdeTimeout_) org_kde_kwin_idle_timeout_release(kdeTimeout_);
-  if (notifier_) ext_idle_notifier_v1_destroy(notifier_);
-  // org_kde_kwin_idle has no destructor request.
-  if (kdeIdle_) org_kde_kwin_idle_destroy(kdeIdle_);
-  if (seat_) wl_seat_destroy(seat_);
-  if (registry_) wl_registry_destroy(registry_);
+  notification_ = nullptr;
+  kdeTimeout_ = nullptr;
+  if (seat_) Ask(milliseconds);
 }
 
 void IdleProtocols::Global(uint32_t name, const char* interface, uint32_t) {

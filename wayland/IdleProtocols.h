@@ -30,12 +30,16 @@ class IdleProtocols {
   IdleProtocols& operator=(const IdleProtocols&) = delete;
 
   Source Which() const { return source_; }
+  // From now on, tell after `milliseconds` instead (a new notification in place of the old).
+  void Rearm(uint32_t milliseconds);
 
   // For the listeners.
   void Global(uint32_t name, const char* interface, uint32_t version);
   void Idled() { idled_(); }
 
  private:
+  void Ask(uint32_t milliseconds);
+
   std::function<void()> idled_;
   Source source_ = Source::None;
   wl_registry* registry_ = nullptr;

@@ -25,6 +25,7 @@
 #include "IdleMode.h"
 #include "SingleCopy.h"
 #include "StartUp.h"
+#include "UserOptions.h"
 
 namespace {
 
@@ -97,7 +98,10 @@ LoopHooks ClientHooks(Client& client, FramePacer& pacer) {
 int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv, WaylandCommandLine);
   if (!answer.run) return answer.exitCode;
-  const HackOptions& options = *answer.run;
+  // What the command line does not give comes from the user's settings file, read again by
+  // --idle before each show and each wait.
+  UserOptions userOptions("mirukiwa-wayland", *answer.run);
+  const HackOptions options = userOptions.Read();
   // From here on an ending signal ends it with 0, also while it connects.
   if (!CatchEndingSignals()) {
     std::perror("mirukiwa-wayland: signals");
@@ -132,6 +136,7 @@ int main(int argc, char** argv) {
     if (options.idleSeconds) {
       idle.emplace(connection, pacer, *options.idleSeconds);
       if (idle->AnotherRunning()) return 0;
+      idle->RereadWith([&userOptions] { return userOptions.Read(); });
       // For the tests: which source it waits on.
       if (options.testSeed) std::printf("idle source %s\n", idle->SourceName().c_str());
       std::fflush(stdout);

@@ -39,6 +39,8 @@ class MutterIdleMonitor {
   // watch, with the reason in Failure().
   bool Process();
   const std::string& Failure() const { return failure_; }
+  // From now on, a watch of `milliseconds` in place of the old one.
+  void Rearm(uint32_t milliseconds);
 
   // For the bus's callbacks.
   void WatchAdded(sd_bus_message* reply);
@@ -46,6 +48,8 @@ class MutterIdleMonitor {
   void InhibitedAnswered(sd_bus_message* reply);
 
  private:
+  bool AskWatch(uint32_t milliseconds);
+
   std::function<void()> idled_;
   sd_bus* bus_ = nullptr;
   sd_bus_slot* fired_ = nullptr;

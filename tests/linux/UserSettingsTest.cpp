@@ -289,7 +289,7 @@ TEST(UserSettings, PathFromTheEnvironment) {
       {"/cfg", "/home/u", "/cfg/mirukiwa/mirukiwa.ini"},
       {nullptr, "/home/u", "/home/u/.config/mirukiwa/mirukiwa.ini"},
       {"", "/home/u", "/home/u/.config/mirukiwa/mirukiwa.ini"},
-      // A relative $XDG_CONFIG_HOME is ignored, as the base directory specification says.
+      // A relative $XDG_CONFIG_HOME is ignored, as XDG base directories are found.
       {"cfg", "/home/u", "/home/u/.config/mirukiwa/mirukiwa.ini"},
       {"/cfg", nullptr, "/cfg/mirukiwa/mirukiwa.ini"},
       {nullptr, nullptr, ""},

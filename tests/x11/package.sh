@@ -209,7 +209,7 @@ as_unit_user systemctl --user --no-reload enable mirukiwa-wayland.service >/dev/
 [ -L "$unit_home/.config/systemd/user/graphical-session.target.wants/mirukiwa-wayland.service" ] ||
   fail "enabled, the unit is not wanted by graphical-session.target"
 command=$(sed -n 's/^ExecStart=//p' "$unit")
-[ "$command" = "$wayland_program --idle 300" ] || fail "the unit runs '$command'"
+[ "$command" = "$wayland_program --idle" ] || fail "the unit runs '$command'"
 rm -rf "$unit_home" "$unit_runtime"
 mirukiwa_start_sway 640x480 || fail "no compositor for the unit's command"
 # shellcheck disable=SC2086
