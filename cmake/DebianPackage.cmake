@@ -6,6 +6,9 @@
 #   mirukiwa-wayland  the Wayland client in /usr/bin, its manual page and its systemd user unit,
 #                     which runs it with --idle and is off until the user turns it on (when
 #                     it is built);
+#   mirukiwa-settings the settings window in /usr/bin, its two catalogs, its icon in the icon
+#                     theme's sizes, its entry in the applications menu and its manual page
+#                     (when it is built);
 # each with its copyright and changelog. The libraries they depend on are found by
 # dpkg-shlibdeps from what each program links, not listed here. The maintainer is
 # MIRUKIWA_MAINTAINER (CMakeLists.txt).
@@ -59,6 +62,22 @@ if(MIRUKIWA_WAYLAND)
           DESTINATION share/doc/mirukiwa-wayland COMPONENT wayland)
   list(APPEND components wayland)
 endif()
+if(MIRUKIWA_SETTINGS_WINDOW)
+  install(TARGETS mirukiwa-settings RUNTIME DESTINATION bin COMPONENT window)
+  foreach(catalog ${MIRUKIWA_SETTINGS_CATALOGS})
+    # Each catalog under its language's folder, as it lies in the build tree.
+    file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR}/share/locale ${catalog})
+    get_filename_component(folder ${relative} DIRECTORY)
+    install(FILES ${catalog} DESTINATION share/locale/${folder} COMPONENT window)
+  endforeach()
+  install(DIRECTORY ${MIRUKIWA_SETTINGS_ICON_DIR} DESTINATION share/icons COMPONENT window)
+  install(FILES ${CMAKE_SOURCE_DIR}/settings-window/mirukiwa-settings.desktop
+          DESTINATION share/applications COMPONENT window)
+  install(FILES ${MIRUKIWA_SETTINGS_MAN_GZ} DESTINATION share/man/man1 COMPONENT window)
+  install(FILES ${MIRUKIWA_SETTINGS_CHANGELOG_GZ} ${MIRUKIWA_COPYRIGHT}
+          DESTINATION share/doc/mirukiwa-settings COMPONENT window)
+  list(APPEND components window)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -88,8 +107,15 @@ in the XScreenSaver settings. MATE's screen saver lists it among its themes.")
 
 set(CPACK_DEBIAN_WAYLAND_PACKAGE_NAME mirukiwa-wayland)
 set(CPACK_DEBIAN_WAYLAND_PACKAGE_SECTION x11)
-# Not a library dependency: what usually starts it on a Wayland desktop.
+# Not library dependencies: what usually starts it on a Wayland desktop, and the window that
+# sets its idle time and turns its unit on.
 set(CPACK_DEBIAN_WAYLAND_PACKAGE_SUGGESTS swayidle)
+if(MIRUKIWA_SETTINGS_WINDOW)
+  set(CPACK_DEBIAN_WAYLAND_PACKAGE_RECOMMENDS mirukiwa-settings)
+  # The hack's settings under XScreenSaver come on its command line; MATE's screen saver, which
+  # gives none, reads the file that the window writes.
+  set(CPACK_DEBIAN_HACK_PACKAGE_SUGGESTS mirukiwa-settings)
+endif()
 set(CPACK_DEBIAN_WAYLAND_DESCRIPTION
     "UFO screen saver for Wayland desktops
 Mirukiwa flies one to ten small UFOs over a background that starts black
@@ -101,4 +127,16 @@ itself: its systemd user unit, off until it is turned on, shows it after
 the idle time of the user's settings file, or a minute before the desktop's
 own blank, in a session that starts graphical-session.target, as GNOME and
 KDE Plasma do.")
+
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME mirukiwa-settings)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION
+    "settings window of the Mirukiwa screen savers
+The window sets the number of UFOs and the milliseconds between frames of
+the Mirukiwa screen savers for Linux, as the Windows saver's settings
+dialog does, with a live preview, and the idle time after which the
+Wayland saver shows. It shows the desktop's own screen blank and lock,
+warns when the saver would come too late for them, and turns the Wayland
+saver's start after the idle time on and off. It is in the applications
+menu of GNOME, KDE Plasma and MATE.")
 include(CPack)

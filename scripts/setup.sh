@@ -40,6 +40,11 @@ desktops=(kwin-wayland kde-spectacle qtwayland5 gnome-shell dbus gnome-session-b
 # The Linux programs' settings: GLib and GIO, with which they check that the settings file is
 # text and read GNOME's own blank and lock through GSettings.
 settings=(libglib2.0-dev)
+# The settings window: GTK 4 and gettext's catalog compiler; its test drives it through the
+# accessibility bus (the linux group's AT-SPI and python3 GObject bindings) with xdotool, reads
+# GNOME's settings through dconf, and makes the Japanese and German locales it speaks in from
+# the locale sources.
+window=(libgtk-4-dev gettext dconf-gsettings-backend locales)
 # The fuzzers: clang with its sanitizer and libFuzzer runtimes, of Debian's default version.
 fuzz=(clang libclang-rt-dev)
 # The release: the setup program, and signing it with a code-signing key and checking the
@@ -49,7 +54,7 @@ release=(nsis osslsigncode openssl)
 need=() lean=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in "${native[@]}" "${windows[@]}" "${linux[@]}" "${wayland[@]}" "${settings[@]}" \
-           "${fuzz[@]}" "${release[@]}"; do
+           "${window[@]}" "${fuzz[@]}" "${release[@]}"; do
   have "$pkg" || need+=("$pkg")
 done
 for pkg in "${desktops[@]}"; do

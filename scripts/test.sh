@@ -46,7 +46,8 @@ part_builds() {
 # KWin, GNOME Shell and weston (idle.sh), where its core cases run too (compositors.sh); both
 # read the user's settings file (settings.sh of each), and with GNOME's own blank the saver
 # comes a minute before it (gnome-defaults.sh), and the file's own idle time is read again for
-# each wait (idle-minutes.sh); and mirukiwa-wayland builds where no X11 headers are.
+# each wait (idle-minutes.sh); the settings window is driven through the accessibility bus
+# (window.sh); and mirukiwa-wayland builds where no X11 headers are.
 part_linux() {
   echo "== tests: linux"
   local status=0 waiting=(gnome-defaults idle-minutes) pids=() i
@@ -63,6 +64,7 @@ part_linux() {
   tests/wayland/scale.sh || status=1
   tests/wayland/idle.sh || status=1
   tests/wayland/compositors.sh || status=1
+  tests/settings-window/window.sh || status=1
   tests/linux/without-x11.sh || status=1
   for i in "${!waiting[@]}"; do
     wait "${pids[$i]}" || status=1

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The Debian packages, mirukiwa (the X11 hack) and mirukiwa-wayland (the Wayland client): made
-# by one CPack run from the native build, checked by lintian (no errors, no warnings), installed
-# with dpkg -i, their programs run from where they were installed (the hack on a virtual X
-# server, by MATE's screen saver through its theme entry (mate.sh), and by XScreenSaver,
-# xsecurelock and xautolock with the lines the README gives (hosts.sh); the client on headless
-# sway), the client's systemd user unit checked by systemd-analyze, found off and turned on by
-# the user's one command, then purged with nothing left behind. Needs root, and a machine
-# without the packages installed.
+# The Debian packages, mirukiwa (the X11 hack), mirukiwa-wayland (the Wayland client) and
+# mirukiwa-settings (the settings window): made by one CPack run from the native build, checked
+# by lintian (no errors, no warnings), installed with dpkg -i, their programs run from where they
+# were installed (the hack on a virtual X server, by MATE's screen saver through its theme entry
+# (mate.sh), and by XScreenSaver, xsecurelock and xautolock with the lines the README gives
+# (hosts.sh); the client on headless sway; the settings window driven through the accessibility
+# bus with its installed catalogs (tests/settings-window/window.sh)), its menu entry checked by
+# desktop-file-validate, the client's systemd user unit checked by systemd-analyze, found off
+# and turned on by the user's one command, then purged with nothing left behind. Needs root, and
+# a machine without the packages installed.
 #
 #   tests/x11/package.sh [BUILD]     (BUILD: the native build folder, build/native by default)
 set -euo pipefail
@@ -33,7 +35,8 @@ dpkg_retrying() {
   echo "$output" >&2
   return 1
 }
-for package in mirukiwa mirukiwa-wayland; do
+packages=(mirukiwa mirukiwa-wayland mirukiwa-settings)
+for package in "${packages[@]}"; do
   installed "$package" && fail "$package is installed already; remove it first (dpkg --purge $package)"
 done
 
@@ -42,8 +45,11 @@ rm -f "$build"/package/mirukiwa*.deb
 (cd "$build" && cpack -G DEB >package/cpack.log 2>&1) || fail "cpack failed, see $build/package/cpack.log"
 deb=$(echo "$build"/package/mirukiwa_*.deb)
 wayland_deb=$(echo "$build"/package/mirukiwa-wayland_*.deb)
-if [ ! -f "$deb" ] || [ ! -f "$wayland_deb" ]; then fail "cpack made not both packages"; fi
-for file in "$deb" "$wayland_deb"; do
+settings_deb=$(echo "$build"/package/mirukiwa-settings_*.deb)
+for file in "$deb" "$wayland_deb" "$settings_deb"; do
+  [ -f "$file" ] || fail "cpack made no $file"
+done
+for file in "$deb" "$wayland_deb" "$settings_deb"; do
   echo "package test: $file, $(stat -c %s "$file") bytes"
   lint=0
   report=$(lintian --fail-on error,warning "$file" 2>&1) || lint=$?
@@ -58,7 +64,7 @@ for file in "$deb" "$wayland_deb"; do
   [ "$(dpkg-deb -f "$file" Maintainer)" = "$(dpkg-deb -f "$deb" Maintainer)" ] ||
     fail "the packages name different maintainers"
 done
-echo "package test: lintian reports no errors or warnings; both copyright files declare Expat"
+echo "package test: lintian reports no errors or warnings; the copyright files declare Expat"
 
 expected="./usr/libexec/xscreensaver/mirukiwa
 ./usr/share/applications/screensavers/mirukiwa.desktop
@@ -75,6 +81,19 @@ expected="./usr/bin/mirukiwa-wayland
 ./usr/share/man/man6/mirukiwa-wayland.6.gz"
 files=$(dpkg-deb -c "$wayland_deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected" ] || fail "the Wayland package holds: $files"
+expected="./usr/bin/mirukiwa-settings
+./usr/share/applications/mirukiwa-settings.desktop
+./usr/share/doc/mirukiwa-settings/changelog.gz
+./usr/share/doc/mirukiwa-settings/copyright
+./usr/share/icons/hicolor/128x128/apps/mirukiwa-settings.png
+./usr/share/icons/hicolor/256x256/apps/mirukiwa-settings.png
+./usr/share/icons/hicolor/32x32/apps/mirukiwa-settings.png
+./usr/share/icons/hicolor/64x64/apps/mirukiwa-settings.png
+./usr/share/locale/en/LC_MESSAGES/mirukiwa-settings.mo
+./usr/share/locale/ja/LC_MESSAGES/mirukiwa-settings.mo
+./usr/share/man/man1/mirukiwa-settings.1.gz"
+files=$(dpkg-deb -c "$settings_deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
+[ "$files" = "$expected" ] || fail "the settings window's package holds: $files"
 # Worked out by dpkg-shlibdeps from what each program links.
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libx11-6 libxext6; do
@@ -87,11 +106,17 @@ for library in libc6 libwayland-client0 libxkbcommon0; do
 done
 [[ $wayland_depends == *libx11* ]] && fail "the Wayland client depends on Xlib: $wayland_depends"
 echo "package test: mirukiwa-wayland Depends: $wayland_depends"
+settings_depends=$(dpkg-deb -f "$settings_deb" Depends)
+[[ $settings_depends == *libgtk-4-1* ]] || fail "no libgtk-4-1 in Depends: $settings_depends"
+[ "$(dpkg-deb -f "$wayland_deb" Recommends)" = mirukiwa-settings ] ||
+  fail "mirukiwa-wayland does not recommend the settings window"
+echo "package test: mirukiwa-settings Depends: $settings_depends"
 
 # Where the package puts files, and dpkg's own record of it: the same before and after.
 watched=(/usr/libexec/xscreensaver /usr/share/xscreensaver/config
          /usr/share/applications/screensavers /usr/share/man/man6 /usr/share/doc /usr/bin
-         /usr/lib/systemd/user /etc/systemd/user /var/lib/dpkg/info)
+         /usr/lib/systemd/user /etc/systemd/user /var/lib/dpkg/info /usr/share/applications
+         /usr/share/icons/hicolor /usr/share/locale/en /usr/share/locale/ja /usr/share/man/man1)
 snapshot() { find "${watched[@]}" 2>/dev/null | sort; }
 before=$(snapshot)
 
@@ -101,12 +126,14 @@ installed_here=
 cleanup() {
   mirukiwa_stop_display
   mirukiwa_stop_sway
-  [ -z "$installed_here" ] || dpkg --purge mirukiwa mirukiwa-wayland >/dev/null 2>&1 || true
+  [ -z "$installed_here" ] || dpkg --purge "${packages[@]}" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
 installed_here=yes
-dpkg_retrying -i "$deb" "$wayland_deb" || fail "dpkg -i failed"
-if ! installed mirukiwa || ! installed mirukiwa-wayland; then fail "not installed after dpkg -i"; fi
+dpkg_retrying -i "$deb" "$wayland_deb" "$settings_deb" || fail "dpkg -i failed"
+for package in "${packages[@]}"; do
+  installed "$package" || fail "$package is not installed after dpkg -i"
+done
 program=/usr/libexec/xscreensaver/mirukiwa
 [ -x "$program" ] || fail "no $program"
 xmllint --noout /usr/share/xscreensaver/config/mirukiwa.xml || fail "the description is not well formed"
@@ -201,9 +228,20 @@ wait "$client" || code=$?
 mirukiwa_stop_sway
 echo "package test: the user unit passes systemd-analyze verify, is off until enabled, and waits"
 
-dpkg_retrying --purge mirukiwa mirukiwa-wayland || fail "dpkg --purge failed"
+# The settings window from its menu entry's command, speaking from the installed catalogs.
+entry=/usr/share/applications/mirukiwa-settings.desktop
+desktop-file-validate --no-hints "$entry" || fail "desktop-file-validate refuses $entry"
+[ "$(sed -n 's/^Exec=//p' "$entry")" = mirukiwa-settings ] || fail "$entry runs another command"
+[ -f "/usr/share/icons/hicolor/256x256/apps/$(sed -n 's/^Icon=//p' "$entry").png" ] ||
+  fail "the menu entry's icon is not in the icon theme"
+tests/settings-window/window.sh "$build" /usr/bin/mirukiwa-settings ||
+  fail "the installed settings window does not pass its test"
+
+dpkg_retrying --purge "${packages[@]}" || fail "dpkg --purge failed"
 installed_here=
-if installed mirukiwa || installed mirukiwa-wayland; then fail "still installed after dpkg --purge"; fi
+for package in "${packages[@]}"; do
+  installed "$package" && fail "$package is still installed after dpkg --purge"
+done
 after=$(snapshot)
 if [ "$before" != "$after" ]; then
   diff <(echo "$before") <(echo "$after") >&2 || true
