@@ -28,10 +28,14 @@
 
 namespace mirukiwa {
 
+// The exit code of --idle where no idle source is to be had (weston, an X11 session): the user
+// unit names it as one not to restart on, since a restart would find the same.
+inline constexpr int ExitNoIdleSource = 3;
+
 class IdleMode {
  public:
   // Takes the --idle lock, then (unless another copy holds it) finds the idle source; throws
-  // std::runtime_error with a one-line reason when there is none.
+  // NoIdleSource with a one-line reason when there is none.
   IdleMode(Client& client, FramePacer& pacer, int32_t seconds);
 
   // Another --idle of this user runs: this one has nothing to do.
@@ -42,6 +46,8 @@ class IdleMode {
   LoopHooks Hooks(LoopHooks client);
   // Why the idle source failed (the bus went, Mutter refused the watch), or empty.
   std::string Failure() const { return mutter_ ? mutter_->Failure() : std::string(); }
+  // The failure is that there is no idle source after all (Mutter's monitor is not on the bus).
+  bool NoSource() const { return mutter_ && mutter_->NoSource(); }
 
  private:
   void Idled();

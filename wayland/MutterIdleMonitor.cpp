@@ -27,7 +27,7 @@ MutterIdleMonitor::MutterIdleMonitor(uint32_t milliseconds, std::function<void()
     : idled_(std::move(idled)) {
   if (sd_bus_open_user(&bus_) < 0) {
     bus_ = nullptr;
-    throw std::runtime_error(
+    throw NoIdleSource(
         "no idle source: the compositor offers neither ext_idle_notifier_v1 nor "
         "org_kde_kwin_idle, and there is no session bus for org.gnome.Mutter.IdleMonitor");
   }
@@ -89,6 +89,7 @@ void MutterIdleMonitor::WatchAdded(sd_bus_message* reply) {
   added_ = sd_bus_slot_unref(added_);
   const sd_bus_error* error = sd_bus_message_get_error(reply);
   if (error || sd_bus_message_read(reply, "u", &watch_) < 0) {
+    noSource_ = true;
     failure_ =
         "no idle source: the compositor offers neither ext_idle_notifier_v1 nor "
         "org_kde_kwin_idle, and org.gnome.Mutter.IdleMonitor is not on the session bus";

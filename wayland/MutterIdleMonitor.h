@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "HackLoop.h"
@@ -20,10 +21,16 @@ struct sd_bus_slot;
 
 namespace mirukiwa {
 
+// Neither the compositor nor the session bus tells the idle time here (weston, a bare
+// compositor): a lasting state of the session rather than a passing failure.
+struct NoIdleSource : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class MutterIdleMonitor {
  public:
   // Opens the user's session bus and asks for a watch of `milliseconds`; `idled` is called
-  // each time the watch fires while idling is not inhibited. Throws std::runtime_error with a
+  // each time the watch fires while idling is not inhibited. Throws NoIdleSource with a
   // one-line reason when there is no session bus.
   MutterIdleMonitor(uint32_t milliseconds, std::function<void()> idled);
   ~MutterIdleMonitor();
@@ -39,6 +46,8 @@ class MutterIdleMonitor {
   // watch, with the reason in Failure().
   bool Process();
   const std::string& Failure() const { return failure_; }
+  // The failure is that Mutter's idle monitor is not on the bus.
+  bool NoSource() const { return noSource_; }
 
   // For the bus's callbacks.
   void WatchAdded(sd_bus_message* reply);
@@ -53,6 +62,7 @@ class MutterIdleMonitor {
   sd_bus_slot* asked_ = nullptr;
   uint32_t watch_ = 0;  // Mutter's id of the watch, 0 until it answers
   std::string failure_;
+  bool noSource_ = false;
 };
 
 }  // namespace mirukiwa

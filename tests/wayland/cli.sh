@@ -5,8 +5,9 @@
 # WAYLAND_SOCKET). On a bare compositor of the test's own: the single-copy lock in the runtime
 # folder, taken only once the compositor has answered (a held lock: exit 0 at once; the file
 # made with mode 0600; a link, a FIFO, a folder or another user's file in its place is not
-# ours: one line, and it runs on without it); the start-up on a stopped compositor (SIGTERM or
-# SIGINT ends it with 0 at once, and after a few seconds it gives up with one line and 1); and
+# ours: one line, and it runs on without it); the start-up on a stopped compositor (SIGTERM,
+# SIGINT or SIGHUP ends it by that signal at once, and after a few seconds it gives up with one
+# line and 1); and
 # a compositor without xdg-shell, wl_shm or wl_compositor 4 (one line naming what is missing,
 # exit code 1).
 #
@@ -102,7 +103,8 @@ lock=$runtime/mirukiwa-wayland.lock
 
 # On a bare compositor with all the client needs and no output, it runs on until a signal.
 # running_until CONDITION: starts it there, waits up to 5 s for CONDITION (a command), checks
-# that it still runs, and ends it with SIGTERM: $code and $err as `run` sets them.
+# that it still runs, and ends it with SIGTERM, which it ends by: $code and $err as `run` sets
+# them.
 running_until() {
   XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=bare-0 "$program" 2>"$runtime/err" &
   local client=$! _
@@ -116,7 +118,7 @@ running_until() {
   wait "$client"
   code=$?
   err=$(cat "$runtime/err")
-  [ "$code" -eq 0 ] || fail "SIGTERM ended it with $code ($*): $err"
+  [ "$code" -eq $((128 + $(kill -l TERM))) ] || fail "SIGTERM ended it with $code ($*): $err"
 }
 # Conditions for running_until, which calls them by name.
 # Read from the kernel's list of locks: trying the lock here would keep the client from it.
@@ -175,7 +177,7 @@ done
 rm -rf "$lock"
 
 # A compositor that does not answer (stopped): SIGTERM, SIGINT and SIGHUP during the start-up
-# end it with 0 at once; it holds no lock meanwhile; on its own it gives up after a few seconds
+# end it by that signal at once; it holds no lock meanwhile; on its own it gives up after a few seconds
 # with one line and 1.
 kill -STOP "$server"
 for signal in TERM INT HUP; do
@@ -189,7 +191,7 @@ for signal in TERM INT HUP; do
   code=$?
   took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000000 }')
   echo "wayland command line: SIG$signal during the start-up ends it with $code after $took us"
-  [ "$code" -eq 0 ] || fail "SIG$signal during the start-up ended it with $code: $(cat "$runtime/err")"
+  [ "$code" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal during the start-up ended it with $code: $(cat "$runtime/err")"
   # Generous for a loaded machine; the figure above is what it took.
   [ "$took" -lt 1000000 ] || fail "SIG$signal during the start-up took $took us"
 done
