@@ -9,6 +9,10 @@
 # exited PID SECONDS: `code` is the exit code once it has ended, or empty after that long.
 # signalled PID SIGNAL: sends the client that signal and waits for it to end: its exit code in
 # `code`, the microseconds from the signal to its end in `elapsed`.
+# signal_code SIGNAL: the exit code that a shell gives a process killed by SIGNAL (TERM, HUP, INT),
+# which is how the client ends on it.
+# ends_by_term PID WHAT: SIGTERM to the client, which must end by it; `fail` (the caller's)
+# names WHAT otherwise.
 # end_clients: ends every process in `pids` (the clients and the test's other programs) by its
 # PID, and waits for them; for the tests' exit traps.
 client_env=()
@@ -41,6 +45,15 @@ signalled() {
   code=0
   wait "$1" || code=$?
   elapsed=$((($(date +%s%N) - start) / 1000))
+}
+
+signal_code() {
+  echo $((128 + $(kill -l "$1")))
+}
+
+ends_by_term() {
+  signalled "$1" TERM
+  [ "$code" -eq "$(signal_code TERM)" ] || fail "$2: SIGTERM ended it with $code"
 }
 
 end_clients() {

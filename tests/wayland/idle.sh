@@ -14,7 +14,9 @@
 #      keeps it hidden until it has gone; the session bus going away ends --idle with 1 and one
 #      line.
 #   3. weston, which offers neither and has no idle monitor: one line naming what is missing and
-#      exit code 1, with a session bus and without one.
+#      exit code 3, with a session bus and without one: the code that the user unit names as
+#      one not to restart on (its Restart= and RestartPreventExitStatus= lines are checked
+#      here too, as no user manager runs on this machine to restart it).
 # Captures are left in build/native/wayland-idle/.
 #
 #   tests/wayland/idle.sh [BUILD]     (BUILD: the native build folder, build/native by default)
@@ -177,15 +179,23 @@ mirukiwa_stop_gnome
 
 # 3. weston: no idle source, with its session bus and without one.
 mirukiwa_start_weston 640x480 || fail "weston did not start"
+code=0
 as_wayland_user dbus-run-session -- "$client" --idle 1 >"$out/weston-bus.out" \
-  2>"$out/weston-bus.err" && fail "weston: --idle ran"
+  2>"$out/weston-bus.err" || code=$?
+[ "$code" -eq 3 ] || fail "weston with a session bus: --idle ended with $code"
 code=0
 as_wayland_user "$client" --idle 1 >"$out/weston.out" 2>"$out/weston.err" || code=$?
-[ "$code" -eq 1 ] || fail "weston: --idle ended with $code"
+[ "$code" -eq 3 ] || fail "weston: --idle ended with $code"
+# The unit restarts it after a failure, but not after this one.
+unit=wayland/mirukiwa-wayland.service
+grep -qx "Restart=on-failure" "$unit" || fail "the unit does not restart on failure"
+grep -qE "^RestartSec=[1-5]$" "$unit" || fail "the unit's RestartSec is not short"
+grep -qE "^RestartPreventExitStatus=(.* )?$code( .*)?$" "$unit" ||
+  fail "the unit does not name exit code $code as one not to restart on"
 for log in weston-bus weston; do
   [ "$(wc -l <"$out/$log.err")" -eq 1 ] || fail "$log: not one line: $(cat "$out/$log.err")"
   grep -q "no idle source: .*ext_idle_notifier_v1.*org_kde_kwin_idle.*org.gnome.Mutter.IdleMonitor" \
     "$out/$log.err" || fail "$log: $(cat "$out/$log.err")"
-  say "$log: $(cat "$out/$log.err")"
+  say "$log: exit code 3, not restarted by the unit: $(cat "$out/$log.err")"
 done
 mirukiwa_stop_weston

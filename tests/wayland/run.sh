@@ -4,8 +4,8 @@
 #   1. Pixels: two outputs, the second at scale 2; under the test seam each output's capture is
 #      the core's frame of that output's logical size, pixel for pixel, in 2 x 2 blocks on the
 #      scaled one; a new scale starts that output afresh in its new field and leaves the
-#      other as it was. SIGTERM then ends it with 0 (the time it took is printed); so does one that
-#      comes while the client is held up, and SIGHUP there too.
+#      other as it was. SIGTERM then ends it by that signal (the time it took is printed); so does
+#      one that comes while the client is held up, and SIGHUP there too.
 #   2. Ending: a key typed with wtype ends it with 0; Tab does not. As full-screen toplevels (where
 #      a compositor has no layer shell), another workspace shown over it, which takes the
 #      keyboard from its surfaces without a key, ends it with 0 too; the keyboard moving from
@@ -19,7 +19,7 @@
 #   6. --idle (on org_kde_kwin_idle): it shows after a second without input and a key hides it
 #      and it goes on to show again; a second --idle ends with 0; waiting, it holds no buffer and
 #      sleeps; beside a copy started apart it shows nothing; an idle inhibitor keeps it hidden;
-#      SIGHUP, SIGTERM and SIGINT end it with 0 while it waits and while it shows.
+#      SIGHUP, SIGTERM and SIGINT end it by that signal while it waits and while it shows.
 #   8. A guest on the overlay layer: tiled and full-screen windows keep their places, states and
 #      focus through a run, it is in no list of windows, and notifications are below it.
 #   9. The pointer through a virtual pointer: placed again at the spot where it was when the
@@ -141,10 +141,10 @@ matches pixels-3 HEADLESS-2 3 7 6 800 600 1 || fail "HEADLESS-2 at scale 1 is no
 matches pixels-4 HEADLESS-1 3 7 6 640 480 1 || fail "HEADLESS-1 changed with HEADLESS-2"
 as_wayland_user swaymsg output HEADLESS-2 scale 2 >/dev/null
 signalled "$started" TERM
-[ "$code" -eq 0 ] || fail "SIGTERM: exit code $code"
+[ "$code" -eq "$(signal_code TERM)" ] || fail "SIGTERM: exit code $code"
 # A generous bound; the figure itself is what to look at.
 [ "$elapsed" -lt 1000000 ] || fail "SIGTERM: it took $elapsed us"
-say "SIGTERM ends it with 0 after $elapsed us"
+say "SIGTERM ends it by that signal after $elapsed us"
 # A signal that comes while the client is held up (stopped here, as a frame far slower than
 # the interval would hold it) ends it as soon as it goes on; SIGHUP (which xss-lock sends) as
 # SIGTERM does.
@@ -157,8 +157,9 @@ for signal in TERM HUP; do
   # Gone already where the signal was not caught.
   kill -CONT "$started" 2>/dev/null || true
   exited "$started" 2
-  [ "$code" = 0 ] || fail "SIG$signal while held up: ended with '${code:-still running}'"
-  say "SIG$signal that comes while it is held up ends it with 0 once it goes on"
+  [ "$code" = "$(signal_code "$signal")" ] ||
+    fail "SIG$signal while held up: ended with '${code:-still running}'"
+  say "SIG$signal that comes while it is held up ends it by that signal once it goes on"
 done
 
 # 2. Keys. The seat has a keyboard only while wtype's virtual one exists, so wtype waits a
@@ -209,8 +210,7 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$code" -eq 0 ] || fail "a second copy ended with $code: $(cat "$out/second.out")"
 drawing single HEADLESS-1 || fail "the first copy stopped drawing"
 kill -0 "$first" || fail "the first copy ended"
-kill -TERM "$first"
-wait "$first" || fail "the first copy did not end with 0"
+ends_by_term "$first" "the first copy"
 say "a second copy ends with 0 after $elapsed ms, the first goes on drawing"
 
 # 4. The idle daemon: after a second without input it starts the client, which shows the
@@ -284,8 +284,7 @@ hidden_commits=$(($(commits) - before))
 as_wayland_user swaymsg workspace back_and_forth >/dev/null
 sleep 1
 shown_commits=$(($(commits) - before - hidden_commits))
-kill -TERM "$hidden"
-wait "$hidden" || fail "the hidden window's client did not end with 0"
+ends_by_term "$hidden" "the hidden window's client"
 [ "$hidden_commits" -eq 0 ] || fail "$hidden_commits commits in 2 s while hidden"
 [ "$shown_commits" -gt 5 ] || fail "only $shown_commits commits in 1 s once shown again"
 say "nothing is drawn while its surface is hidden ($shown_commits commits in the second after)"
@@ -341,8 +340,7 @@ wait_held idle-apart 1
 sleep 1.5
 [ "$(idle_held "$out/idler.out")" -eq 4 ] || fail "--idle showed beside a copy started apart"
 [ "$(idle_buffers "$idler")" -eq 0 ] || fail "--idle made buffers beside a copy started apart"
-kill -TERM "$apart"
-wait "$apart" || fail "the copy started apart did not end with 0"
+ends_by_term "$apart" "the copy started apart"
 say "--idle shows nothing while a copy started apart shows, and that copy's lock is kept"
 # An inhibitor keeps it hidden; waiting, it holds no buffer and sleeps.
 spawn_as_wayland_user "$inhibitor_client" >"$out/inhibitor.out" \
@@ -364,10 +362,10 @@ wait "$inhibitor" 2>/dev/null || true
 as_wayland_user wtype -s 300 -k Tab
 wait_held idler 6
 say "once the inhibitor has gone, --idle shows again"
-kill -TERM "$idler"
-wait "$idler" || fail "--idle did not end with 0 on SIGTERM"
+ends_by_term "$idler" "--idle"
 
-# SIGHUP, SIGTERM and SIGINT end --idle with 0, while it waits (--idle 60) and while it shows.
+# SIGHUP, SIGTERM and SIGINT end --idle by that signal, while it waits (--idle 60) and while it
+# shows.
 for signal in HUP TERM INT; do
   for state in waiting showing; do
     if [ "$state" = waiting ]; then
@@ -378,10 +376,10 @@ for signal in HUP TERM INT; do
       wait_held "idle-$signal-$state" 2
     fi
     signalled "$started" "$signal"
-    [ "$code" -eq 0 ] || fail "SIG$signal while $state: exit code $code"
+    [ "$code" -eq "$(signal_code "$signal")" ] || fail "SIG$signal while $state: exit code $code"
     # Generous: the figure is what to look at.
     [ "$elapsed" -lt 500000 ] || fail "SIG$signal while $state: it took $elapsed us"
-    say "SIG$signal ends --idle with 0 while $state, after $elapsed us"
+    say "SIG$signal ends --idle by that signal while $state, after $elapsed us"
   done
 done
 
@@ -554,8 +552,7 @@ for role in overlay toplevel; do
   wait_held "unseen-alone-$role" 2
   exited "$alone" 4
   [ -z "$code" ] || fail "$role, no keyboard on the seat: it ended by itself with $code"
-  kill -TERM "$alone"
-  wait "$alone" || fail "$role, no keyboard on the seat: SIGTERM did not end it with 0"
+  ends_by_term "$alone" "$role, no keyboard on the seat"
   spawn_as_wayland_user wtype -s 60000 -k Tab &
   typist=$!
   pids+=("$typist")
@@ -623,8 +620,7 @@ data = open(sys.argv[1], "rb").read()
 sys.exit(0 if data.count(b"\xff\xff\xff") * 3 < len(data) // 2 else 1)
 END
 drawing outputs-kept WL-1 || fail "it stopped drawing on WL-1 when $new came"
-kill -TERM "$moving"
-wait "$moving" || fail "it did not end with 0 after the outputs changed"
+ends_by_term "$moving" "after the outputs changed"
 MIRUKIWA_WAYLAND_RUNTIME=$saved_runtime
 say "an output removed takes its surface with it, one added gets its own, the rest go on"
 
@@ -705,8 +701,7 @@ for role in overlay toplevel; do
   after=$started
   drawing "after-$role" "$kept" || fail "$role: a new copy does not draw"
   kill -0 "$after" || fail "$role: a new copy ended at once"
-  kill -TERM "$after"
-  wait "$after" || fail "$role: the new copy did not end with 0"
+  ends_by_term "$after" "$role: the new copy"
   say "$role: the focused output $focused removed, $how with 0, and a new copy runs"
 done
 

@@ -8,8 +8,8 @@
 #   2. mate-screensaver-command --activate: a mirukiwa below the daemon draws in the window the
 #      daemon gave it (XSCREENSAVER_WINDOW), which covers the screen, and the screen shows the
 #      sheet's craft, whole, in the sheet's colours;
-#   3. mate-screensaver-command --deactivate: that mirukiwa ends with exit code 0 (followed with
-#      strace, daemon-hack.sh).
+#   3. mate-screensaver-command --deactivate: the daemon's SIGTERM ends that mirukiwa by that
+#      signal (followed with strace, daemon-hack.sh).
 # The screens are left in build/native/x11-tests/mate-preferences.png and mate.png. Run as root
 # with the mirukiwa package installed (tests/x11/package.sh runs it so).
 #
@@ -166,8 +166,8 @@ geometry=$(xwininfo -id "$window" | awk '/Map State:/ { state = $3 } /Width:/ { 
 found=$(shows_ufos "$find_ufos" "$out/mate.png") || fail "no UFO on the screen (see $out/mate.png)"
 echo "mate test: mirukiwa draws in the daemon's window $window over the screen: $found"
 
-# 3. Deactivated, it ends with 0.
+# 3. Deactivated, it ends by the daemon's SIGTERM.
 session_user mate-screensaver-command --deactivate >/dev/null || fail "--deactivate"
 end=$(ending "$out/mate-$hack.end" 2000) || fail "mirukiwa still runs 2 s after --deactivate"
-[ "$end" = "exited with 0" ] || fail "mirukiwa $end after --deactivate"
+[ "$end" = "killed by SIGTERM" ] || fail "mirukiwa $end after --deactivate"
 echo "mate test: mirukiwa $end after --deactivate"
