@@ -2,6 +2,7 @@
 // hands its event to a member of the Client.
 #include "Client.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -141,7 +142,7 @@ Client::~Client() {
   }
   DropPointer();
   DropKeyboard();
-  if (seat_) wl_seat_destroy(seat_);
+  ReleaseSeat();
   if (globals_.fractionalScale) wp_fractional_scale_manager_v1_destroy(globals_.fractionalScale);
   if (globals_.viewporter) wp_viewporter_destroy(globals_.viewporter);
   if (globals_.layerShell) DestroyLayerShell(globals_.layerShell);
@@ -193,8 +194,7 @@ void Client::GlobalRemove(uint32_t name) {
     // The seat went with its keyboard and pointer: no input ends the saver from now on.
     DropPointer();
     DropKeyboard();
-    wl_seat_destroy(seat_);
-    seat_ = nullptr;
+    ReleaseSeat();
     return;
   }
   // An output that goes takes its surface with it; the others go on.
@@ -276,6 +276,10 @@ void Client::Show() {
 void Client::Hide() {
   showing_ = false;
   for (auto& entry : outputs_) entry.saver.reset();
+  // The pictures and flocks just freed were large (a 4K output's are tens of megabytes), and
+  // the allocator keeps such memory for the process; a hidden saver that waits for hours gives
+  // it back.
+  malloc_trim(0);
   focus_.Reset();
   keyboardSurface_ = nullptr;
   pointerSurface_ = nullptr;
@@ -315,6 +319,11 @@ void Client::SeatCapabilities(uint32_t capabilities) {
   } else if (!pointer && pointer_) {
     DropPointer();
   }
+}
+
+void Client::ReleaseSeat() {
+  if (seat_) mirukiwa::ReleaseSeat(seat_);
+  seat_ = nullptr;
 }
 
 // release came with wl_seat 3; before it, the objects are only destroyed.

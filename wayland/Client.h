@@ -112,6 +112,7 @@ class Client {
   // An output's saver goes (its output went, or the compositor will not show it again).
   void DropSaver(OutputEntry& entry);
   RoleMaker RoleFor(wl_output* output);
+  void ReleaseSeat();
   void DropKeyboard();
   void DropPointer();
 

@@ -7,7 +7,7 @@
 # made with mode 0600; a link, a FIFO, a folder or another user's file in its place is not
 # ours: one line, and it runs on without it); the start-up on a stopped compositor (SIGTERM,
 # SIGINT or SIGHUP ends it by that signal at once, and after a few seconds it gives up with one
-# line and 1); and
+# line and 1); --idle on a seat that is replaced (its watch moves to the new seat); and
 # a compositor without xdg-shell, wl_shm or wl_compositor 4 (one line naming what is missing,
 # exit code 1).
 #
@@ -210,6 +210,31 @@ for offers in "compositor shm:xdg-shell" "compositor:wl_shm" "shm:wl_compositor"
   one_line "without $missing"
   [[ $err == *"$missing"* ]] || fail "without $missing: $err"
 done
+
+# --idle on a seat that is replaced (removed, and a new one added): its idle watch moves to the
+# new seat, whose idle time then shows the saver (with no output here, the show is seen by the
+# saver's lock it takes). No compositor of the rigs replaces its seat, so this is the bare one.
+notified() { grep -q "notification on seat $1" "$runtime/bare.out"; }
+start_bare compositor shm xdg-shell seat idle
+rm -f "$lock"
+XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=bare-0 "$program" --idle 1 2>"$runtime/err" &
+idler=$!
+for _ in $(seq 100); do notified 1 && break; sleep 0.05; done
+notified 1 || fail "--idle asked for no idle notification: $(cat "$runtime/err")"
+kill -USR1 "$server"
+for _ in $(seq 100); do notified 2 && break; sleep 0.05; done
+notified 2 || fail "--idle asked for no notification on the new seat: $(cat "$runtime/err")"
+kill -USR2 "$server"
+for _ in $(seq 100); do lock_held && break; sleep 0.05; done
+lock_held || fail "the new seat's idle time did not show the saver"
+kill -0 "$idler" 2>/dev/null || fail "--idle ended: $(cat "$runtime/err")"
+kill -TERM "$idler"
+wait "$idler"
+code=$?
+[ "$code" -eq $((128 + $(kill -l TERM))) ] || fail "--idle: SIGTERM ended it with $code"
+[ -s "$runtime/err" ] && fail "--idle said: $(cat "$runtime/err")"
+stop_bare
+echo "wayland command line: --idle watches the new seat when its seat is replaced, and shows on its idle time"
 
 [ "$failures" -eq 0 ] && echo "wayland command line: all passed"
 exit $((failures > 0))
