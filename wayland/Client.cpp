@@ -381,7 +381,6 @@ void Client::Dispatched() {
   for (auto& entry : outputs_) {
     if (entry.saver && entry.saver->Gone()) DropSaver(entry);
   }
-  if (focus_.LeftForOther()) ended_ = true;
   Watch(LoopClock::now());
 }
 
@@ -395,7 +394,7 @@ void Client::Watch(LoopClock::time_point now) {
                        std::any_of(outputs_.begin(), outputs_.end(), [](const OutputEntry& entry) {
                          return entry.saver && entry.saver->Presented();
                        });
-  if (focus_.Overdue(now, waiting)) ended_ = true;
+  if (focus_.LeftForOther(now) || focus_.Overdue(now, waiting)) ended_ = true;
 }
 
 void Client::Keymap(uint32_t format, int fd, uint32_t size) {

@@ -51,13 +51,13 @@ class Client {
   bool AnyReady() const;
   // After each dispatch of the compositor's events: full screen, the keyboard's focus was on
   // one of its surfaces and has left it for none (another client, a locker or another
-  // workspace took it), which ends the saver. A move between its own surfaces comes as a leave
-  // and an enter in one dispatch, and ends nothing; nor does an enter or leave that names a
-  // surface it has destroyed (its output went), which is one of its own.
+  // workspace took it) for LeaveSettle, which ends the saver. A move between its own surfaces
+  // comes as a leave and an enter (in one read, or two), and ends nothing; nor does an enter or
+  // leave that names a surface it has destroyed (its output went), which is one of its own.
   void Dispatched();
   // Full screen, on a seat with a keyboard: the time by which the keyboard has to reach one of
-  // its surfaces (KeyboardGrace after it was last on none of them, or after the first picture),
-  // or NoTick while it is on one, or there is no keyboard.
+  // its surfaces (KeyboardGrace after it was last on none of them, or after the first picture;
+  // LeaveSettle after it left one), or NoTick while it is on one, or there is no keyboard.
   LoopClock::time_point KeyboardDeadline() const;
   // Ends the saver once `now` is past KeyboardDeadline().
   void Watch(LoopClock::time_point now);
