@@ -285,6 +285,7 @@ void Client::Hide() {
   pointerSurface_ = nullptr;
   mouseSurface_ = nullptr;
   mouseOrigin_ = NoMouseOrigin;
+  heldKey_.reset();
   ended_ = false;
 }
 
@@ -368,6 +369,8 @@ void Client::KeyboardEnter(wl_surface* surface) {
 }
 
 void Client::KeyboardLeave(wl_surface* surface) {
+  // The ending key's release goes elsewhere now: nothing is left to wait for.
+  if (heldKey_) ended_ = true;
   // One keyboard has one focus: whatever it leaves, it is on none of the saver's surfaces
   // until the next enter.
   focus_.Left(surface == nullptr);
@@ -385,7 +388,7 @@ void Client::Dispatched() {
 }
 
 LoopClock::time_point Client::KeyboardDeadline() const {
-  return focus_.Deadline();
+  return heldKey_ ? std::min(focus_.Deadline(), heldUntil_) : focus_.Deadline();
 }
 
 void Client::Watch(LoopClock::time_point now) {
@@ -395,6 +398,7 @@ void Client::Watch(LoopClock::time_point now) {
                          return entry.saver && entry.saver->Presented();
                        });
   if (focus_.LeftForOther(now) || focus_.Overdue(now, waiting)) ended_ = true;
+  if (heldKey_ && now >= heldUntil_) ended_ = true;
 }
 
 void Client::Keymap(uint32_t format, int fd, uint32_t size) {
@@ -422,7 +426,12 @@ void Client::Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, ui
 void Client::Key(uint32_t key, uint32_t state) {
   // A key names no surface: one that was on its way when --idle hid the saver still comes, and
   // must not end a saver that is not there (nor, with it, the waiting).
-  if (!showing_ || state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+  if (!showing_) return;
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+    // The key that ended it is up: its release has come here, and reaches no one else.
+    if (heldKey_ && *heldKey_ == key) ended_ = true;
+    return;
+  }
   // Wayland key codes are the kernel's; xkb's are 8 higher.
   const xkb_keysym_t symbol =
       keyState_ ? xkb_state_key_get_one_sym(keyState_, key + 8) : XKB_KEY_NoSymbol;
@@ -431,8 +440,12 @@ void Client::Key(uint32_t key, uint32_t state) {
     return;
   }
   // As on Windows, where the dialog navigation takes Tab and Shift+Tab before the saver sees
-  // them: any other key ends it.
-  if (symbol != XKB_KEY_Tab && symbol != XKB_KEY_ISO_Left_Tab) ended_ = true;
+  // them: any other key ends it, once it is up again, so that its release reaches no other
+  // client nor the desktop (a Super that opens the overview on its release), but for at most
+  // KeyHold.
+  if (symbol == XKB_KEY_Tab || symbol == XKB_KEY_ISO_Left_Tab || heldKey_) return;
+  heldKey_ = key;
+  heldUntil_ = LoopClock::now() + KeyHold;
 }
 
 void Client::PointerEnter(uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "OutputSaver.h"
 
 namespace mirukiwa {
+
+// The longest time a key that ended the saver keeps its surfaces, waiting for that key's release.
+inline constexpr std::chrono::milliseconds KeyHold{500};
 
 struct ClientOptions {
   SurfaceSettings surface;
@@ -57,7 +61,8 @@ class Client {
   void Dispatched();
   // Full screen, on a seat with a keyboard: the time by which the keyboard has to reach one of
   // its surfaces (KeyboardGrace after it was last on none of them, or after the first picture;
-  // LeaveSettle after it left one), or NoTick while it is on one, or there is no keyboard.
+  // LeaveSettle after it left one; KeyHold after a key that ended it was pressed), or NoTick
+  // while it is on one, or there is no keyboard.
   LoopClock::time_point KeyboardDeadline() const;
   // Ends the saver once `now` is past KeyboardDeadline().
   void Watch(LoopClock::time_point now);
@@ -136,6 +141,9 @@ class Client {
   wl_surface* pointerSurface_ = nullptr;
   wl_surface* mouseSurface_ = nullptr;  // where the mouse origin was seen
   MousePoint mouseOrigin_ = NoMouseOrigin;
+  // The key whose press ended the saver, until its release (or KeyHold) ends it.
+  std::optional<uint32_t> heldKey_;
+  LoopClock::time_point heldUntil_ = NoTick;
   bool ended_ = false;
   bool showing_ = true;
 };

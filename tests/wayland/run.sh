@@ -32,6 +32,8 @@
 #  11. The focused output removed, with a keyboard on the seat: a key ends it or it has ended by
 #      itself with 0, and a new copy runs (overlay layer and toplevels).
 #  12. A storm of outputs, two removed at once, leaves it running; a key then ends it with 0.
+#  13. The ending key: a key ends it on its press, but it keeps its surfaces until that key's
+#      release, which no window gets; a key held down ends it after half a second.
 # Captures are left in build/native/wayland-tests/.
 #
 #   tests/wayland/run.sh [BUILD]     (BUILD: the native build folder, build/native by default)
@@ -569,6 +571,56 @@ for role in overlay toplevel; do
 done
 kill -TERM "${holders[@]}"
 for pid in "${holders[@]}"; do wait "$pid" || true; done
+
+# 13. The ending key stays with the saver: a key ends it on its press, but its surfaces stay
+# (as the client's trace shows) until that key's release, which therefore reaches no window: the
+# window that gets the keyboard back sees no key at all. A key held longer ends it after half a
+# second, while it is still down.
+spawn_as_wayland_user env WAYLAND_DEBUG=1 "$client" --window >/dev/null 2>"$out/held-window.trace" &
+traced_window=$!
+pids+=("$traced_window")
+sleep 0.5
+spawn_as_wayland_user env WAYLAND_DEBUG=1 "$client" --test-seed 7 --test-frames 1 \
+  >"$out/held.out" 2>"$out/held.trace" &
+saver=$!
+pids+=("$saver")
+wait_held held 2
+as_wayland_user wtype -s 300 -P a -s 300 -p a -s 500
+exited "$saver" 3
+[ "$code" = 0 ] || fail "a key held 300 ms: the saver ended with '${code:-still running}'"
+python3 - "$out/held.trace" <<'END' || fail "the saver's surfaces went before the key's release"
+import re, sys
+trace = open(sys.argv[1]).read().splitlines()
+def first(pattern):
+    return next((i for i, line in enumerate(trace) if re.search(pattern, line)), None)
+# wtype's own keymap gives the key its code.
+press = first(r"wl_keyboard@\d+\.key\(\d+, \d+, \d+, 1\)")
+key = re.search(r"key\(\d+, \d+, (\d+), 1\)", trace[press]).group(1) if press is not None else "-"
+release = first(r"wl_keyboard@\d+\.key\(\d+, \d+, %s, 0\)" % key)
+gone = first(r"-> wl_surface@\d+\.destroy\(\)")
+print("wayland test: trace lines: press %s, release %s, first surface destroyed %s" % (press, release, gone))
+sys.exit(0 if press is not None and release is not None and press < release < gone else 1)
+END
+grep -q "wl_keyboard@[0-9]*\.enter" "$out/held-window.trace" ||
+  fail "the window never got the keyboard back"
+keys=$(grep -c "wl_keyboard@[0-9]*\.key(" "$out/held-window.trace" || true)
+[ "$keys" -eq 0 ] || fail "the window got $keys key events: $(grep "wl_keyboard@[0-9]*\.key(" "$out/held-window.trace")"
+say "a key ends it on its release, its surfaces kept until then; the window behind gets no key"
+start_client held-long --test-seed 7 --test-frames 1
+long=$started
+wait_held held-long 2
+spawn_as_wayland_user wtype -s 300 -P a -s 2000 -p a &
+typist=$!
+pids+=("$typist")
+sleep 0.3
+start=$(date +%s%N)
+exited "$long" 2
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ "$code" = 0 ] || fail "a key held 2 s: the saver ended with '${code:-still running}'"
+kill -0 "$typist" 2>/dev/null || fail "a key held 2 s: the saver waited for its release"
+say "a key held down ends it after about half a second ($elapsed ms after the press), still down"
+wait "$typist" || true
+ends_by_term "$traced_window" "the window"
 
 # 7. Outputs, on sway nested in the headless one with two outputs (windows WL-1 and WL-2 side
 # by side on HEADLESS-1).
