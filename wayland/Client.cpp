@@ -286,7 +286,7 @@ void Client::Hide() {
   mouseSurface_ = nullptr;
   mouseOrigin_ = NoMouseOrigin;
   heldKey_.reset();
-  ended_ = false;
+  ended_ = unseen_ = false;
 }
 
 RoleMaker Client::RoleFor(wl_output* output) {
@@ -397,7 +397,8 @@ void Client::Watch(LoopClock::time_point now) {
                        std::any_of(outputs_.begin(), outputs_.end(), [](const OutputEntry& entry) {
                          return entry.saver && entry.saver->Presented();
                        });
-  if (focus_.LeftForOther(now) || focus_.Overdue(now, waiting)) ended_ = true;
+  if (focus_.LeftForOther(now)) ended_ = true;
+  if (focus_.Overdue(now, waiting) && !ended_) ended_ = unseen_ = true;
   if (heldKey_ && now >= heldUntil_) ended_ = true;
 }
 

@@ -69,6 +69,9 @@ class Client {
   // Input, or the compositor, has ended the saver, or no surface can show it (the window's
   // buffers, or every output's, cannot be made).
   bool Ended() const;
+  // Ended by the rule that the keyboard never reached it (the desktop showed something else
+  // over it, or kept it out of sight), not by input: the seat may still be idle.
+  bool EndedUnseen() const { return unseen_; }
   // That no surface can show the saver (each has said why), or empty.
   std::string Failure() const;
 
@@ -145,6 +148,7 @@ class Client {
   std::optional<uint32_t> heldKey_;
   LoopClock::time_point heldUntil_ = NoTick;
   bool ended_ = false;
+  bool unseen_ = false;
   bool showing_ = true;
 };
 

@@ -48,11 +48,17 @@ class MutterIdleMonitor {
   const std::string& Failure() const { return failure_; }
   // The failure is that Mutter's idle monitor is not on the bus.
   bool NoSource() const { return noSource_; }
+  // Asks Mutter whether the seat is still idle (no input for the watch's time) and, if so and
+  // idling is not inhibited, calls `idled` again: a show that the desktop kept out of sight
+  // tries again, as the watch fires only once per idle time.
+  void Retry();
+  sd_bus* Bus() const { return bus_; }
 
   // For the bus's callbacks.
   void WatchAdded(sd_bus_message* reply);
   void WatchFired(sd_bus_message* signal);
   void InhibitedAnswered(sd_bus_message* reply);
+  void IdletimeAnswered(sd_bus_message* reply);
 
  private:
   std::function<void()> idled_;
@@ -60,6 +66,10 @@ class MutterIdleMonitor {
   sd_bus_slot* fired_ = nullptr;
   sd_bus_slot* added_ = nullptr;
   sd_bus_slot* asked_ = nullptr;
+  void AskInhibited();
+
+  uint64_t milliseconds_;
+  sd_bus_slot* idletime_ = nullptr;
   uint32_t watch_ = 0;  // Mutter's id of the watch, 0 until it answers
   std::string failure_;
   bool noSource_ = false;

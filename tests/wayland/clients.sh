@@ -31,7 +31,8 @@ exited() {
   for _ in $(seq $(($2 * 20))); do
     if ! kill -0 "$1" 2>/dev/null; then
       code=0
-      wait "$1" || code=$?
+      # Quiet: the shell would report a death by SIGHUP.
+      { wait "$1"; } 2>/dev/null || code=$?
       return 0
     fi
     sleep 0.05
@@ -43,7 +44,7 @@ signalled() {
   start=$(date +%s%N)
   kill "-$2" "$1"
   code=0
-  wait "$1" || code=$?
+  { wait "$1"; } 2>/dev/null || code=$?
   elapsed=$((($(date +%s%N) - start) / 1000))
 }
 

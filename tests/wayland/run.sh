@@ -19,7 +19,9 @@
 #   6. --idle (on org_kde_kwin_idle): it shows after a second without input and a key hides it
 #      and it goes on to show again; a second --idle ends with 0; waiting, it holds no buffer and
 #      sleeps; beside a copy started apart it shows nothing; an idle inhibitor keeps it hidden;
-#      SIGHUP, SIGTERM and SIGINT end it by that signal while it waits and while it shows.
+#      SIGHUP, SIGTERM and SIGINT end it by that signal while it waits and while it shows; after
+#      two shows on a 3840 x 2160 output and their hides, its resident memory is back near
+#      where it was before the first.
 #   8. A guest on the overlay layer: tiled and full-screen windows keep their places, states and
 #      focus through a run, it is in no list of windows, and notifications are below it.
 #   9. The pointer through a virtual pointer: placed again at the spot where it was when the
@@ -384,6 +386,27 @@ for signal in HUP TERM INT; do
     say "SIG$signal ends --idle by that signal while $state, after $elapsed us"
   done
 done
+
+# A hide gives the shows' pictures back: with a 3840 x 2160 output, after the second hide (the
+# allocator returns the first show's large blocks by itself, and keeps the later ones) its
+# resident memory is near what it was before the first show. The bound is generous; the figures
+# are measured by scripts/measure-idle.sh.
+as_wayland_user swaymsg output HEADLESS-2 mode 3840x2160 scale 1 >/dev/null
+start_client idle-memory --idle 1 --test-seed 3 --test-frames 1
+[ -n "$(idle_source "$out/idle-memory.out")" ] || fail "no idle source"
+before=$(idle_rss "$started")
+for show in 1 2; do
+  wait_held idle-memory $((2 * show))
+  shown=$(idle_rss "$started")
+  as_wayland_user wtype -s 300 a
+  idle_hidden "$started" || fail "a key did not hide show $show"
+done
+after=$(idle_rss "$started")
+[ "$after" -lt $((2 * before + 1024)) ] ||
+  fail "resident after two shows and hides: $after kB, against $before kB before the first"
+ends_by_term "$started" "--idle after two shows"
+as_wayland_user swaymsg output HEADLESS-2 mode 800x600 scale 2 >/dev/null
+say "--idle resident: $before kB before the first show, $shown kB shown, $after kB after two hides"
 
 # 8. A guest on the overlay layer (on the headless sway, as 9 and 10 are, before 7 moves on to a
 # nested one): two tiled windows on HEADLESS-1 and a full-screen one on HEADLESS-2, which has
