@@ -30,6 +30,10 @@ IdleMode::IdleMode(Client& client, FramePacer& pacer, int32_t seconds)
   }
 }
 
+IdleMode::~IdleMode() {
+  if (overview_) overview_->PutBack();
+}
+
 std::string IdleMode::SourceName() const {
   if (mutter_) return "org.gnome.Mutter.IdleMonitor";
   switch (protocols_ ? protocols_->Which() : IdleProtocols::Source::None) {

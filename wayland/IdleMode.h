@@ -47,6 +47,10 @@ class IdleMode {
   // Takes the --idle lock, then (unless another copy holds it) finds the idle source; throws
   // NoIdleSource with a one-line reason when there is none.
   IdleMode(Client& client, FramePacer& pacer, int32_t seconds);
+  // Ended while it shows (a signal), the overview is put back too.
+  ~IdleMode();
+  IdleMode(const IdleMode&) = delete;
+  IdleMode& operator=(const IdleMode&) = delete;
 
   // Another --idle of this user runs: this one has nothing to do.
   bool AnotherRunning() const { return lock_.Result() == SingleCopy::State::Running; }

@@ -40,11 +40,15 @@ void ShellOverview::ActiveAnswered(sd_bus_message* reply) {
   asked_ = sd_bus_slot_unref(asked_);
   int active = 0;
   if (sd_bus_message_is_method_error(reply, nullptr) ||
-      sd_bus_message_read(reply, "v", "b", &active) < 0 || !active) {
+      sd_bus_message_read(reply, "v", "b", &active) < 0) {
     then_();
     return;
   }
-  left_ = true;
+  before_ = active ? Before::Shown : Before::Hidden;
+  if (!active) {
+    then_();
+    return;
+  }
   Set(false, true);
 }
 
@@ -55,11 +59,12 @@ void ShellOverview::LeftAnswered() {
 }
 
 void ShellOverview::PutBack() {
-  if (!left_) return;
-  left_ = false;
+  if (before_ == Before::Unknown) return;
+  const bool shown = before_ == Before::Shown;
+  before_ = Before::Unknown;
   // A show still waiting for its answers is past: nothing of it is to run.
   asked_ = sd_bus_slot_unref(asked_);
-  Set(true, false);
+  Set(shown, false);
 }
 
 void ShellOverview::Set(bool active, bool answer) {

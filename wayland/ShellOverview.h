@@ -2,8 +2,9 @@
 // shell shows a new window that comes while the overview is up only as a thumbnail in it, which
 // nobody sees full screen and whose keyboard never comes. So before a show the shell's
 // org.gnome.Shell OverviewActive property is read and, where the overview is shown, set off; once
-// the saver has ended it is set back on, so that the desktop is as it was (also after a Super
-// key, which the shell acts on by itself, that ended the saver).
+// the saver has ended it is set back to what it was. That also undoes the overview that a Super
+// key which ended the saver opened: the shell keeps that key to itself, press and release, so
+// that the saver only sees the keyboard go to the overview.
 //
 // It talks over the session bus of Mutter's idle monitor (MutterIdleMonitor.h), every call
 // asynchronous; a shell that does not answer (not GNOME, or an older one) leaves nothing to do.
@@ -27,7 +28,7 @@ class ShellOverview {
   // Leaves the overview if it is shown, then calls `then` (also when it was not, or the shell
   // does not answer). A Leave while one is under way drops the earlier `then`.
   void Leave(std::function<void()> then);
-  // Shows the overview again if Leave left it.
+  // Sets the overview back to what it was when Leave asked (nothing if the shell did not say).
   void PutBack();
 
   // For the bus's callbacks.
@@ -40,7 +41,7 @@ class ShellOverview {
   sd_bus* bus_;
   sd_bus_slot* asked_ = nullptr;
   std::function<void()> then_;
-  bool left_ = false;  // Leave set it off
+  enum class Before { Unknown, Shown, Hidden } before_ = Before::Unknown;
 };
 
 }  // namespace mirukiwa

@@ -8,7 +8,9 @@
 #      after it); KWin going away
 #      ends --idle with 1 and one line.
 #   2. GNOME Shell, which offers no idle protocol: Mutter's idle monitor on the session bus is
-#      the source. The saver shows a second after the start; a key through Mutter's
+#      the source. Started in the Activities overview (as at log-in), --idle leaves it and shows
+#      the saver full screen; after a key the overview is back, and a Super key (which the
+#      shell keeps to itself) that ends the saver leaves the overview as it was, shown or not. The saver shows a second after the start; a key through Mutter's
 #      RemoteDesktop API hides it and --idle goes on, and shows it again; an idle inhibition held
 #      in the real session manager (gnome-session with an empty session, gnome-session-inhibit)
 #      keeps it hidden until it has gone; the session bus going away ends --idle with 1 and one
@@ -134,8 +136,38 @@ wait "$idler" || code=$?
 [ "$(wc -l <"$out/kwin.err")" -eq 1 ] || fail "kwin: not one line: $(cat "$out/kwin.err")"
 say "kwin: when KWin goes, --idle ends with 1: $(cat "$out/kwin.err")"
 
-# 2. GNOME Shell, out of its overview, with the real session manager beside it.
+# 2. GNOME Shell, started in its overview as at log-in: the saver shows full screen out of it
+# (the overview is left for it), and a key ends it with the overview shown again. The shell
+# keeps Super to itself and opens or closes the overview on its release, which takes the
+# keyboard from the saver: a Super that ends it leaves the overview as it was before the show,
+# shown or not. Each case is one --idle, ended by SIGTERM once the saver is hidden, so that no
+# next show changes the overview before it is looked at.
 mirukiwa_start_gnome 640x480 || fail "GNOME Shell did not start"
+[ "$(mirukiwa_gnome_overview)" = true ] || fail "gnome: it did not start in the overview"
+# overview_case NAME BEFORE KEY...: with the overview BEFORE (true or false), --idle 1 shows the
+# saver full screen in the core's frame with the overview hidden; the input program's key
+# command KEY... hides it; 0.5 s after, the overview is BEFORE again.
+overview_case() {
+  local name=$1 before=$2 shown
+  shift 2
+  [ "$before" = true ] && mirukiwa_gnome_overview on || mirukiwa_gnome_overview off
+  start_client "$name" --idle 1 --test-seed 13 --test-frames 2
+  shows "$name" 1
+  shown=$(mirukiwa_gnome_overview)
+  [ "$shown" = false ] || fail "$name: the saver shows, but the overview is $shown"
+  matches "$name-shown" || fail "$name: the screen is not the core's frame"
+  mirukiwa_input key "$@" || fail "$name: no key"
+  idle_hidden "$started" || fail "$name: the key did not hide the saver"
+  ends_by_term "$started" "$name: --idle"
+  sleep 0.5
+  [ "$(mirukiwa_gnome_overview)" = "$before" ] ||
+    fail "$name: after the saver, the overview is $(mirukiwa_gnome_overview), not $before"
+}
+overview_case gnome-overview-key true a
+overview_case gnome-overview-super true Super_L 300
+overview_case gnome-desktop-super false Super_L 300
+say "gnome: from the overview it shows full screen, and after a key or Super the overview is back; from the desktop, a Super that ends it opens no overview"
+# Out of its overview, with the real session manager beside it.
 mirukiwa_gnome_overview off
 as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.config/gnome-session/sessions"
 printf '[GNOME Session]\nName=Empty\nRequiredComponents=\n' |

@@ -27,7 +27,8 @@
 #   9. The pointer through a virtual pointer: placed again at the spot where it was when the
 #      saver started, it keeps it; a move by one pixel ends it with 0.
 #  10. Never unseen: while another surface holds the keyboard, on a seat with a keyboard it ends
-#      with 0 after a while, on a seat without one it runs on (overlay layer and toplevels).
+#      with 0 after a while, on a seat without one it runs on (overlay layer and toplevels);
+#      --idle hidden so tries again while the seat is still idle.
 #   7. Outputs: on sway nested in the headless one (its outputs are windows there, so one can
 #      really be removed by closing its window), removing an output while the client runs
 #      leaves it drawing on the other, and an output added gets a surface that it draws on.
@@ -592,6 +593,23 @@ for role in overlay toplevel; do
   client_env=()
   say "$role: never reached by the keyboard of the seat, it ends with 0 after $elapsed ms; with no keyboard there it runs on"
 done
+# --idle whose show the holders keep out of sight: the unseen rule hides it, and it shows again
+# while the seat is still idle, with no input.
+spawn_as_wayland_user wtype -s 60000 -k Tab &
+typist=$!
+pids+=("$typist")
+sleep 0.5
+start_client unseen-idle --idle 1 --test-seed 7 --test-frames 1
+wait_held unseen-idle 2
+start=$(date +%s%N)
+idle_hidden "$started" || true
+idle_hidden "$started" || fail "--idle kept out of sight: the unseen rule did not hide it"
+wait_held unseen-idle 4
+elapsed=$((($(date +%s%N) - start) / 1000000))
+ends_by_term "$started" "--idle kept out of sight"
+kill -TERM "$typist"
+wait "$typist" || true
+say "--idle kept out of sight: hidden by the unseen rule, it shows again $elapsed ms after its first show, the seat still idle"
 kill -TERM "${holders[@]}"
 for pid in "${holders[@]}"; do wait "$pid" || true; done
 
