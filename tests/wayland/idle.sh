@@ -150,7 +150,7 @@ mirukiwa_start_gnome 640x480 || fail "GNOME Shell did not start"
 overview_case() {
   local name=$1 before=$2 shown
   shift 2
-  [ "$before" = true ] && mirukiwa_gnome_overview on || mirukiwa_gnome_overview off
+  if [ "$before" = true ]; then mirukiwa_gnome_overview on; else mirukiwa_gnome_overview off; fi
   start_client "$name" --idle 1 --test-seed 13 --test-frames 2
   shows "$name" 1
   shown=$(mirukiwa_gnome_overview)
