@@ -97,6 +97,7 @@ and changes colour with every bounce off the edges of the screen. It is the
 Mirukiwa screen saver for Windows on Wayland compositors with xdg-shell:
 full screen on every output until a key or a pointer movement ends it,
 started by an idle daemon such as swayidle, or waiting for the idle time
-itself: its systemd user unit, off until it is turned on, shows it after
-five minutes without input on GNOME, KDE Plasma and sway.")
+itself: its systemd user unit, off until it is turned on, shows it on GNOME,
+KDE Plasma and sway after the idle time of the user's settings file, or a
+minute before the desktop's own blank.")
 include(CPack)

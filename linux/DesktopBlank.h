@@ -21,11 +21,25 @@ struct DesktopBlank {
 };
 
 // The current desktop's blank and lock, or nothing where neither GNOME's nor KDE's settings can
-// be read.
+// be read. The desktop is the one $XDG_CURRENT_DESKTOP names: GNOME's settings may be installed
+// on any desktop, and count only in its own session.
 std::optional<DesktopBlank> ReadDesktopBlank();
 
 // The idle time to use when the settings file gives none: one minute before the desktop's blank
-// where that blank is known and at least two minutes away, else 5 minutes.
+// (or its lock, where that comes first: either takes the keyboard) where that is known and at
+// least two minutes away, else 5 minutes.
 int32_t DefaultIdleSeconds(const std::optional<DesktopBlank>& blank);
+
+// GNOME's from its settings: the shield after idle-delay seconds (0 is never), the lock
+// lock-delay seconds after the shield where lock-enabled.
+DesktopBlank GnomeBlank(uint32_t idleDelay, bool lockEnabled, uint32_t lockDelay);
+
+// KDE Plasma's from the texts of its screen locker's kscreenlockerrc ([Daemon] Autolock and
+// Timeout in minutes) and PowerDevil's powermanagementprofilesrc ([AC][DPMSControl] idleTime in
+// seconds, the screen turned off), each nothing when the file is missing: the locker's own
+// defaults then hold (a lock after 5 minutes), and PowerDevil, which writes its file at its
+// first start, turns nothing off.
+DesktopBlank KdeBlank(const std::optional<std::string>& screenLocker,
+                      const std::optional<std::string>& powerManagement);
 
 }  // namespace mirukiwa

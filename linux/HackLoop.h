@@ -60,6 +60,8 @@ class FramePacer {
   void Ticked(LoopClock::time_point now);
   // The next tick one period from `now` (a fresh start).
   void Restart(LoopClock::time_point now) { due_ = now + period_; }
+  // Takes effect at the next Restart or tick.
+  void SetPeriod(std::chrono::milliseconds period) { period_ = period; }
 
  private:
   std::chrono::milliseconds period_;

@@ -96,10 +96,16 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
       // As the settings dialog's spin edit takes a value outside its range.
       options.*setting->field =
           std::clamp(*number, setting->setting.minimum, setting->setting.maximum);
+      options.*setting->given = true;
     } else if (flags.idle && name == "idle") {
-      const std::optional<int32_t> number = value();
-      if (!number) return usage();
-      options.idleSeconds = std::clamp(*number, IdleMinimum, IdleMaximum);
+      options.idle = true;
+      // Its seconds are optional: the next argument is taken for them when it is an integer.
+      const std::optional<int32_t> number =
+          at + 1 < arguments.size() ? ConvertInteger(arguments[at + 1]) : std::nullopt;
+      if (number) {
+        options.idleSeconds = std::clamp(*number, IdleMinimum, IdleMaximum);
+        ++at;
+      }
     } else if ((flags.windowId && name == "window-id") || name == "test-seed" ||
                name == "test-frames") {
       const std::optional<int32_t> number = value();
@@ -114,7 +120,7 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
     }
   }
   // A window for trying it out is shown at once; it has nothing to wait for.
-  if (options.window && options.idleSeconds) {
+  if (options.window && options.idle) {
     problem = "--window and --idle exclude each other";
     return usage();
   }

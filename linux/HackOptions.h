@@ -25,12 +25,18 @@ struct HackOptions {
   bool root = false;
   int32_t count = CountSetting.defaultValue;
   int32_t speed = SpeedSetting.defaultValue;
+  // Whether the command line gave them: what it gives wins over the user's settings file.
+  bool countGiven = false;
+  bool speedGiven = false;
   // X11, off: every frame goes to the server with plain XPutImage even where MIT-SHM is offered.
   bool sharedMemory = true;
   // Wayland: a plain resizable window instead of one surface on every output.
   bool window = false;
-  // Wayland, --idle: the saver shows after this many seconds without input, and the program
-  // waits again after each show, until a signal ends it.
+  // Wayland, --idle [SECONDS]: the saver shows after this many seconds without input, and the
+  // program waits again after each show, until a signal ends it. The seconds as the command line
+  // gives them; without, the user's settings file or the desktop's blank gives them
+  // (UserOptions.h).
+  bool idle = false;
   std::optional<int32_t> idleSeconds;
   // For the tests only, and not in the help: a fixed seed and clock, and a number of frames
   // after which the picture holds still and the program says so on stdout.
@@ -38,18 +44,21 @@ struct HackOptions {
   int32_t testFrames = 0;
 };
 
-// One setting as an option: --<key in lower case> VALUE, into one field of HackOptions.
+// One setting as an option: --<key in lower case> VALUE, into one field of HackOptions, with the
+// field that says it was given.
 struct SettingOption {
   const Setting& setting;
   int32_t HackOptions::*field;
+  bool HackOptions::*given;
   const char* meaning;  // for --help
   const char* label;    // the settings panel's label of its spin button
   const char* unit;     // the value's name in --help
 };
 
 inline constexpr std::array<SettingOption, 2> SettingOptions{{
-    {CountSetting, &HackOptions::count, "number of UFOs", "Number of UFOs (UFO の数)", "N"},
-    {SpeedSetting, &HackOptions::speed, "milliseconds between frames",
+    {CountSetting, &HackOptions::count, &HackOptions::countGiven, "number of UFOs",
+     "Number of UFOs (UFO の数)", "N"},
+    {SpeedSetting, &HackOptions::speed, &HackOptions::speedGiven, "milliseconds between frames",
      "Drawing interval in ms (描画速度)", "MS"},
 }};
 
@@ -69,7 +78,7 @@ struct CommandLineFlags {
   std::string_view program;  // "mirukiwa"
   std::span<const FlagOption> flags;
   bool windowId = false;  // takes --window-id ID
-  bool idle = false;      // takes --idle SECONDS
+  bool idle = false;      // takes --idle [SECONDS]
   // The usage line's parts before and after the settings, each starting with a blank.
   std::string_view usageBefore;
   std::string_view usageAfter;
@@ -108,7 +117,11 @@ inline constexpr CommandLineFlags X11CommandLine{
     "\n"
     "A value outside its range is taken as the nearest limit. With neither --root nor\n"
     "--window-id, and no $XSCREENSAVER_WINDOW, it opens a window of its own: q or closing\n"
-    "the window ends it. Options may also be written with one dash (-root).\n",
+    "the window ends it. Options may also be written with one dash (-root).\n"
+    "\n"
+    "What the command line does not give comes from the settings file\n"
+    "$XDG_CONFIG_HOME/mirukiwa/mirukiwa.ini (~/.config/mirukiwa/mirukiwa.ini): [UFO] Count\n"
+    "and [Disp] Speed.\n",
 };
 
 inline constexpr std::array<FlagOption, 1> WaylandFlags{{
@@ -121,20 +134,27 @@ inline constexpr CommandLineFlags WaylandCommandLine{
     WaylandFlags,
     false,
     true,
-    " [--window | --idle SECONDS]",
+    " [--window | --idle [SECONDS]]",
     "",
     "Mirukiwa (ミルキワ): UFOs fly over a background that changes colour with every bounce.\n"
     "\n"
     "usage: mirukiwa-wayland [option ...]\n",
     "  --window           draw in a plain resizable window instead of on every output\n"
-    "  --idle SECONDS     stay out of sight until the seat has been idle for SECONDS,\n"
-    "                     1 to 86400, then show the saver, and wait again after it\n",
+    "  --idle [SECONDS]   stay out of sight until the seat has been idle for SECONDS,\n"
+    "                     1 to 86400, then show the saver, and wait again after it;\n"
+    "                     without SECONDS, the settings file's idle time, or a minute\n"
+    "                     before the desktop's own blank, or 5 minutes\n",
     "  --help             show this text\n",
     "\n"
     "A value outside its range is taken as the nearest limit. Options may also be written\n"
     "with one dash (-window). With --idle it runs until it is ended by a signal; its idle\n"
     "source is the compositor's ext_idle_notifier_v1 or org_kde_kwin_idle, or on GNOME\n"
-    "Mutter's org.gnome.Mutter.IdleMonitor, and one copy of it runs per user.\n",
+    "Mutter's org.gnome.Mutter.IdleMonitor, and one copy of it runs per user.\n"
+    "\n"
+    "What the command line does not give comes from the settings file\n"
+    "$XDG_CONFIG_HOME/mirukiwa/mirukiwa.ini (~/.config/mirukiwa/mirukiwa.ini): [UFO] Count,\n"
+    "[Disp] Speed and [Linux] IdleMinutes. With --idle it is read again before each show and\n"
+    "each wait.\n",
 };
 
 struct ParsedCommandLine {

@@ -40,9 +40,11 @@ struct UserSettingsRead {
 };
 UserSettingsRead ReadUserSettings(const std::string& path);
 
-// Writes the three values (no idle time: the idle key is left as it is), making the folder
-// when it is missing. Throws Failure("EIniFileException", "<path> に書き込めません") when refused;
-// the file is then as it was.
+// Writes the three values, one key at a time in this order as the Windows dialog writes its two
+// (no idle time: the idle key is left as it is), making the folder when it is missing. Throws
+// Failure("EIniFileException", "<path> に書き込めません") when refused: each key's write is whole
+// or not at all (a temporary file renamed over the file), and the later keys are then not
+// written, so a refused first write leaves the file as it was.
 void WriteUserSettings(const std::string& path, const UserSettings& settings);
 
 }  // namespace mirukiwa

@@ -9,18 +9,28 @@
 # It starts in the Activities overview, as GNOME does at log-in.
 # mirukiwa_gnome_overview [on|off]: shows or hides the overview; with no argument, true or
 # false on stdout for whether it is shown.
+# mirukiwa_start_gnome_session: starts the real session manager beside it (gnome-session with an
+# empty session, on the shell's settings), which takes idle inhibitions and, at the idle-delay,
+# sets the session idle, which brings the shell's shield; returns once it answers on the bus,
+# its PID in MIRUKIWA_GNOME_SESSION_MANAGER_PID (which the caller ends), its log in
+# $MIRUKIWA_WAYLAND_RUNTIME/gnome-session.log.
 # mirukiwa_stop_gnome: ends it by its PID, with its session bus and the system bus below.
 #
 # The shell aborts without a system bus, so a bus of the user's own stands in for it. Its
 # settings come from a key file in the session's home (GSETTINGS_BACKEND=keyfile), which gives
-# the desktop a solid magenta background where no client draws, and no animations. Without a
-# display manager it has no screen lock, and says so once per user in a notice that shows over
-# every window: the home holds the mark that it was shown. Keys,
+# the desktop a solid magenta background where no client draws, and no animations, followed by
+# the key file's lines in MIRUKIWA_GNOME_SETTINGS (none by default). Without a display manager
+# it has no screen shield and no lock, and says so once per user in a notice that shows over
+# every window: the home holds the mark that it was shown. With MIRUKIWA_GNOME_SHIELD set, a
+# stand-in for the display manager's one answer that the shell asks for at its start
+# (tests/wayland/display-manager.py: no display manager can run here) gives it its shield, which
+# the session manager then brings at the idle-delay. Keys,
 # pointer motion and captures go through tests/wayland/mutter-input.py (Mutter's RemoteDesktop
 # API, org.gnome.Shell.Screenshot), which runs for as long as the shell does.
 # shellcheck source=scripts/compositor.sh
 source "$(dirname "${BASH_SOURCE[0]}")/compositor.sh"
 MIRUKIWA_MUTTER_INPUT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wayland/mutter-input.py
+MIRUKIWA_DISPLAY_MANAGER=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wayland/display-manager.py
 
 mirukiwa_start_gnome() {
   local size=${1:-1920x1080} runtime monitors=() _
@@ -28,7 +38,7 @@ mirukiwa_start_gnome() {
   runtime=$MIRUKIWA_WAYLAND_RUNTIME
   MIRUKIWA_COMPOSITOR=gnome MIRUKIWA_GNOME_PID=""
   as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings"
-  as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings/keyfile" >/dev/null <<'END'
+  as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/glib-2.0/settings/keyfile" >/dev/null <<END
 [org/gnome/desktop/background]
 picture-uri=''
 picture-uri-dark=''
@@ -38,12 +48,21 @@ primary-color='#ff00ff'
 
 [org/gnome/desktop/interface]
 enable-animations=false
+
+${MIRUKIWA_GNOME_SETTINGS:-}
 END
   as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.local/share/gnome-shell"
   as_wayland_user touch "$MIRUKIWA_WAYLAND_HOME/.local/share/gnome-shell/lock-warning-shown"
   spawn_as_wayland_user dbus-daemon --session --address="unix:path=$runtime/system-bus" \
     --nofork --nopidfile >"$runtime/system-bus.log" 2>&1 &
   MIRUKIWA_GNOME_SYSTEM_BUS_PID=$!
+  if [ -n "${MIRUKIWA_GNOME_SHIELD:-}" ]; then
+    for _ in $(seq 50); do [ -S "$runtime/system-bus" ] && break; sleep 0.1; done
+    spawn_as_wayland_user python3 "$MIRUKIWA_DISPLAY_MANAGER" "unix:path=$runtime/system-bus" \
+      >"$runtime/display-manager.out" 2>&1 &
+    MIRUKIWA_GNOME_DISPLAY_MANAGER_PID=$!
+    for _ in $(seq 50); do grep -q ready "$runtime/display-manager.out" && break; sleep 0.1; done
+  fi
   for _ in $(seq "${2:-1}"); do monitors+=(--virtual-monitor "$size"); done
   # No FUSE mount of gvfs in the runtime folder, which would outlive the session and keep the
   # folder from being removed.
@@ -76,6 +95,33 @@ mirukiwa_gnome_capture() {
   mirukiwa_input capture "$shot" && cp "$shot" "$1"
 }
 
+mirukiwa_start_gnome_session() {
+  local _
+  as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.config/gnome-session/sessions"
+  printf '[GNOME Session]\nName=Empty\nRequiredComponents=\n' |
+    as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/gnome-session/sessions/empty.session" \
+      >/dev/null
+  # Its own folder of settings, so that it starts none of the desktop's autostart programs.
+  spawn_as_wayland_user env XDG_CONFIG_HOME="$MIRUKIWA_WAYLAND_HOME/.config" \
+    XDG_CONFIG_DIRS="$MIRUKIWA_WAYLAND_HOME/.config" GSETTINGS_BACKEND=keyfile \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$MIRUKIWA_WAYLAND_RUNTIME/system-bus" \
+    gnome-session --builtin --session=empty >"$MIRUKIWA_WAYLAND_RUNTIME/gnome-session.log" 2>&1 &
+  # shellcheck disable=SC2034  # for the caller
+  MIRUKIWA_GNOME_SESSION_MANAGER_PID=$!
+  for _ in $(seq 100); do
+    [ "$(mirukiwa_gnome_inhibited)" = "(false,)" ] && return 0
+    sleep 0.1
+  done
+  tail -n 5 "$MIRUKIWA_WAYLAND_RUNTIME/gnome-session.log" >&2
+  return 1
+}
+
+# The session manager's answer whether idling is inhibited: "(false,)", "(true,)", or nothing.
+mirukiwa_gnome_inhibited() {
+  as_wayland_user gdbus call --session -d org.gnome.SessionManager -o /org/gnome/SessionManager \
+    -m org.gnome.SessionManager.IsInhibited 8 2>/dev/null
+}
+
 mirukiwa_stop_gnome() {
   MIRUKIWA_COMPOSITOR=""
   mirukiwa_input_stop
@@ -87,7 +133,9 @@ mirukiwa_stop_gnome() {
     sleep 0.1
   done
   mirukiwa_end "${MIRUKIWA_GNOME_SESSION_PID:-}"
+  mirukiwa_end "${MIRUKIWA_GNOME_DISPLAY_MANAGER_PID:-}"
   mirukiwa_end "${MIRUKIWA_GNOME_SYSTEM_BUS_PID:-}"
   MIRUKIWA_GNOME_PID="" MIRUKIWA_GNOME_SESSION_PID="" MIRUKIWA_GNOME_SYSTEM_BUS_PID=""
+  MIRUKIWA_GNOME_DISPLAY_MANAGER_PID=""
   mirukiwa_compositor_forget
 }

@@ -36,6 +36,9 @@ wayland=(libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocol
 # ImageMagick of the Windows group). Installed without what they only recommend: a desktop's
 # recommendations are several hundred packages that no test uses.
 desktops=(kwin-wayland kde-spectacle qtwayland5 gnome-shell dbus gnome-session-bin weston)
+# The Linux programs' settings: GLib and GIO, with which they check that the settings file is
+# text and read GNOME's own blank and lock through GSettings.
+settings=(libglib2.0-dev)
 # The fuzzers: clang with its sanitizer and libFuzzer runtimes, of Debian's default version.
 fuzz=(clang libclang-rt-dev)
 # The release: the setup program, and signing it with a code-signing key and checking the
@@ -44,7 +47,8 @@ release=(nsis osslsigncode openssl)
 
 need=() lean=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for pkg in "${native[@]}" "${windows[@]}" "${linux[@]}" "${wayland[@]}" "${fuzz[@]}" "${release[@]}"; do
+for pkg in "${native[@]}" "${windows[@]}" "${linux[@]}" "${wayland[@]}" "${settings[@]}" \
+           "${fuzz[@]}" "${release[@]}"; do
   have "$pkg" || need+=("$pkg")
 done
 for pkg in "${desktops[@]}"; do

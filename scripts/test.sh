@@ -42,17 +42,31 @@ part_builds() {
 # The Linux front ends beyond their ctest: the real XScreenSaver daemon runs the X11 hack, and
 # its Debian package is installed, run and removed; the Wayland client runs on headless sway,
 # with its outputs' scales and sizes (scale.sh), and waits for the idle time with --idle on
-# KWin, GNOME Shell and weston (idle.sh), where its core cases run too (compositors.sh); and
-# mirukiwa-wayland builds where no X11 headers are.
+# KWin, GNOME Shell and weston (idle.sh), where its core cases run too (compositors.sh); both
+# read the user's settings file (settings.sh of each), and with GNOME's own blank the saver
+# comes a minute before it (gnome-defaults.sh), and the file's own idle time is read again for
+# each wait (idle-minutes.sh); and mirukiwa-wayland builds where no X11 headers are.
 part_linux() {
   echo "== tests: linux"
-  local status=0
+  local status=0 waiting=(gnome-defaults idle-minutes) pids=() i
+  # Each mostly two minutes of waiting for an idle time: beside the others, their output after.
+  mkdir -p build/native
+  for i in "${waiting[@]}"; do
+    "tests/wayland/$i.sh" >"build/native/$i.log" 2>&1 &
+    pids+=($!)
+  done
   tests/x11/run.sh || status=1
+  tests/x11/settings.sh || status=1
   tests/wayland/run.sh || status=1
+  tests/wayland/settings.sh || status=1
   tests/wayland/scale.sh || status=1
   tests/wayland/idle.sh || status=1
   tests/wayland/compositors.sh || status=1
   tests/linux/without-x11.sh || status=1
+  for i in "${!waiting[@]}"; do
+    wait "${pids[$i]}" || status=1
+    cat "build/native/${waiting[$i]}.log"
+  done
   return $status
 }
 

@@ -51,6 +51,12 @@ std::string ToUtf8(std::wstring_view text) {
   return bytes;
 }
 
+// The path as the system takes it: UTF-8, whatever the locale (which fs::path's own conversion
+// of a wide path follows, and which is "C", plain ASCII, in a program that sets none).
+fs::path NativePath(const std::wstring& path) {
+  return fs::path(ToUtf8(path));
+}
+
 // The system's profile reader hands back at most this many characters of a value.
 constexpr size_t kLongestValue = 2047;
 
@@ -71,7 +77,7 @@ int32_t SettingsFile::ReadIntegerKey(std::wstring_view section, std::wstring_vie
   // Whatever the file holds, or fails to hold, a read gives the rule's answer or the default.
   try {
     // Only a plain file is read: a pipe or a device standing at the path would block or never end.
-    const fs::path file(path_);
+    const fs::path file(NativePath(path_));
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return defaultValue;
     std::ifstream in(file, std::ios::binary);
@@ -92,7 +98,7 @@ void SettingsFile::WriteIntegerKey(std::wstring_view section, std::wstring_view 
     return Failure(L"EIniFileException", path_ + L" に書き込めません");
   };
   try {
-    const fs::path file(path_);
+    const fs::path file(NativePath(path_));
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     std::string text;

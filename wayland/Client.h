@@ -80,6 +80,8 @@ class Client {
   // Show() begins afresh.
   void Show();
   void Hide();
+  // The number of UFOs of the surfaces that the next Show() makes.
+  void SetCount(int32_t count) { options_.surface.count = count; }
   bool Showing() const { return showing_; }
 
   // For the listeners.

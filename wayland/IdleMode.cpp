@@ -2,6 +2,7 @@
 #include "IdleMode.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace mirukiwa {
@@ -18,7 +19,7 @@ void SayNotice(const SingleCopy& lock, bool& said) {
 }  // namespace
 
 IdleMode::IdleMode(Client& client, FramePacer& pacer, int32_t seconds)
-    : client_(client), pacer_(pacer), lock_("mirukiwa-wayland-idle.lock") {
+    : client_(client), pacer_(pacer), lock_("mirukiwa-wayland-idle.lock"), seconds_(seconds) {
   bool said = false;
   SayNotice(lock_, said);
   if (AnotherRunning()) return;
@@ -63,6 +64,11 @@ void IdleMode::ShowSaver() {
     saverLock_.reset();
     return;
   }
+  if (reread_) {
+    const HackOptions options = reread_();
+    client_.SetCount(options.count);
+    pacer_.SetPeriod(std::chrono::milliseconds(options.speed));
+  }
   pacer_.Restart(LoopClock::now());
   client_.Show();
 }
@@ -80,6 +86,7 @@ bool IdleMode::SaverEnded() {
   } else {
     retryAfter_ = UnseenRetryFirst;
   }
+  if (reread_) WaitFor(reread_().idleSeconds.value_or(seconds_));
   return true;
 }
 
@@ -90,6 +97,17 @@ void IdleMode::Retry() {
     mutter_->Retry();
   } else if (protocols_ && protocols_->Idle()) {
     Idled();
+  }
+}
+
+void IdleMode::WaitFor(int32_t seconds) {
+  if (seconds == seconds_) return;
+  seconds_ = seconds;
+  const uint32_t milliseconds = static_cast<uint32_t>(seconds) * 1000;
+  if (mutter_) {
+    mutter_->Rearm(milliseconds);
+  } else if (protocols_) {
+    protocols_->Rearm(milliseconds);
   }
 }
 

@@ -20,12 +20,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Client.h"
 #include "HackLoop.h"
+#include "HackOptions.h"
 #include "IdleProtocols.h"
 #include "MutterIdleMonitor.h"
 #include "ShellOverview.h"
@@ -58,6 +60,9 @@ class IdleMode {
   std::string SourceName() const;
   // The client's hooks (ClientHooks in Main.cpp), wrapped for waiting.
   LoopHooks Hooks(LoopHooks client);
+  // Reads the options anew, before each show (the count and the speed) and each wait after one
+  // (the idle time), so that a changed settings file takes effect without a restart.
+  void RereadWith(std::function<HackOptions()> read) { reread_ = std::move(read); }
   // Why the idle source failed (the bus went, Mutter refused the watch), or empty.
   std::string Failure() const { return mutter_ ? mutter_->Failure() : std::string(); }
   // The failure is that there is no idle source after all (Mutter's monitor is not on the bus).
@@ -72,6 +77,8 @@ class IdleMode {
   bool SaverEnded();
   // At retryAt_: the seat still idle, the saver tries again.
   void Retry();
+  // The next wait is for `seconds`.
+  void WaitFor(int32_t seconds);
 
   Client& client_;
   FramePacer& pacer_;
@@ -83,6 +90,8 @@ class IdleMode {
   std::chrono::seconds retryAfter_ = UnseenRetryFirst;
   std::optional<SingleCopy> saverLock_;
   bool saverNoticeSaid_ = false;
+  std::function<HackOptions()> reread_;
+  int32_t seconds_;
 };
 
 }  // namespace mirukiwa

@@ -108,6 +108,14 @@ void IdleProtocols::GlobalRemove(uint32_t name) {
   Watch();
 }
 
+void IdleProtocols::Rearm(uint32_t milliseconds) {
+  // Neither protocol changes a notification's time: the old one goes, a new one counts from the
+  // seat's last input, as the first did.
+  milliseconds_ = milliseconds;
+  Unwatch();
+  Watch();
+}
+
 void IdleProtocols::Idled() {
   idle_ = true;
   idled_();

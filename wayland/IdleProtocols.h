@@ -35,6 +35,8 @@ class IdleProtocols {
   Source Which() const { return source_; }
   // Whether the seat is idle now: the idle time came, and no input since.
   bool Idle() const { return idle_; }
+  // From now on, tell after `milliseconds` instead (a new notification in place of the old).
+  void Rearm(uint32_t milliseconds);
 
   // For the listeners.
   void Global(uint32_t name, const char* interface, uint32_t version);

@@ -26,6 +26,7 @@
 #include "IdleMode.h"
 #include "SingleCopy.h"
 #include "StartUp.h"
+#include "UserOptions.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ LoopHooks ClientHooks(Client& client, FramePacer& pacer) {
 // cleaned up (the surfaces and the connection closed, the locks let go).
 constexpr int EndedBySignalCode = -1;
 
-int Run(const HackOptions& options) {
+int Run(const HackOptions& options, UserOptions& userOptions) {
   ClientOptions client;
   client.window = options.window;
   // A window for trying it out may run beside the saver; the saver runs once, and shows
@@ -127,6 +128,7 @@ int Run(const HackOptions& options) {
     if (options.idleSeconds) {
       idle.emplace(connection, pacer, *options.idleSeconds);
       if (idle->AnotherRunning()) return 0;
+      idle->RereadWith([&userOptions] { return userOptions.Read(); });
       // For the tests: which source it waits on.
       if (options.testSeed) std::printf("idle source %s\n", idle->SourceName().c_str());
       std::fflush(stdout);
@@ -164,12 +166,16 @@ int Run(const HackOptions& options) {
 int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv, WaylandCommandLine);
   if (!answer.run) return answer.exitCode;
+  // What the command line does not give comes from the user's settings file, read again by
+  // --idle before each show and each wait.
+  UserOptions userOptions("mirukiwa-wayland", *answer.run);
+  const HackOptions options = userOptions.Read();
   // From here on an ending signal ends it, also while it connects.
   if (!CatchEndingSignals()) {
     std::perror("mirukiwa-wayland: signals");
     return 1;
   }
-  const int code = Run(*answer.run);
+  const int code = Run(options, userOptions);
   std::fflush(stdout);
   if (code == EndedBySignalCode) EndBySignal();
   return code;

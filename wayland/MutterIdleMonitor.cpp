@@ -36,16 +36,34 @@ MutterIdleMonitor::MutterIdleMonitor(uint32_t milliseconds, std::function<void()
     Of(data)->WatchFired(signal);
     return 0;
   };
+  if (sd_bus_match_signal_async(bus_, &fired_, MonitorName, MonitorPath, MonitorName, "WatchFired",
+                                fired, nullptr, this) < 0 ||
+      !AskWatch(milliseconds)) {
+    throw std::runtime_error("cannot ask the session bus for an idle watch");
+  }
+}
+
+bool MutterIdleMonitor::AskWatch(uint32_t milliseconds) {
   const auto added = [](sd_bus_message* reply, void* data, sd_bus_error*) {
     Of(data)->WatchAdded(reply);
     return 0;
   };
-  if (sd_bus_match_signal_async(bus_, &fired_, MonitorName, MonitorPath, MonitorName, "WatchFired",
-                                fired, nullptr, this) < 0 ||
-      sd_bus_call_method_async(bus_, &added_, MonitorName, MonitorPath, MonitorName, "AddIdleWatch",
-                               added, this, "t", static_cast<uint64_t>(milliseconds)) < 0) {
-    throw std::runtime_error("cannot ask the session bus for an idle watch");
+  return sd_bus_call_method_async(bus_, &added_, MonitorName, MonitorPath, MonitorName,
+                                  "AddIdleWatch", added, this, "t",
+                                  static_cast<uint64_t>(milliseconds)) >= 0;
+}
+
+void MutterIdleMonitor::Rearm(uint32_t milliseconds) {
+  milliseconds_ = milliseconds;
+  // The old watch's id is forgotten at once, so that a firing of it still on its way shows
+  // nothing; its removal needs no answer.
+  if (watch_ != 0) {
+    sd_bus_call_method_async(bus_, nullptr, MonitorName, MonitorPath, MonitorName, "RemoveWatch",
+                             nullptr, nullptr, "u", watch_);
   }
+  watch_ = 0;
+  added_ = sd_bus_slot_unref(added_);
+  if (!AskWatch(milliseconds)) failure_ = "cannot ask the session bus for an idle watch";
 }
 
 MutterIdleMonitor::~MutterIdleMonitor() {

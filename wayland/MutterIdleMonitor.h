@@ -53,6 +53,8 @@ class MutterIdleMonitor {
   // tries again, as the watch fires only once per idle time.
   void Retry();
   sd_bus* Bus() const { return bus_; }
+  // From now on, a watch of `milliseconds` in place of the old one.
+  void Rearm(uint32_t milliseconds);
 
   // For the bus's callbacks.
   void WatchAdded(sd_bus_message* reply);
@@ -61,6 +63,8 @@ class MutterIdleMonitor {
   void IdletimeAnswered(sd_bus_message* reply);
 
  private:
+  bool AskWatch(uint32_t milliseconds);
+
   std::function<void()> idled_;
   sd_bus* bus_ = nullptr;
   sd_bus_slot* fired_ = nullptr;

@@ -19,6 +19,7 @@
 #include "HackLoop.h"
 #include "HackOptions.h"
 #include "TargetWindow.h"
+#include "UserOptions.h"
 #include "XErrors.h"
 
 namespace {
@@ -111,7 +112,9 @@ LoopEnd RunHack(Display* display, Hack& hack, const TargetWindow& target, int in
 int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv, X11CommandLine);
   if (!answer.run) return answer.exitCode;
-  const HackOptions& options = *answer.run;
+  // XScreenSaver passes its own settings on the command line; MATE's screen saver and a user
+  // who starts it by hand leave them to the settings file.
+  const HackOptions options = UserOptions("mirukiwa", *answer.run).Read();
   if (!CatchEndingSignals()) {
     std::perror("mirukiwa: signals");
     return 1;

@@ -266,11 +266,11 @@ TEST(HackOptions, WaylandFlagAndTexts) {
   EXPECT_FALSE(Parse({}, WaylandCommandLine).options.window);
   EXPECT_EQ(UsageLine(WaylandCommandLine, "unexpected argument '5'"),
             "mirukiwa-wayland: unexpected argument '5'; usage: mirukiwa-wayland [--window | "
-            "--idle SECONDS] [--count 1..10] [--speed 50..950] [--help]");
+            "--idle [SECONDS]] [--count 1..10] [--speed 50..950] [--help]");
   const std::string help = HelpText(WaylandCommandLine);
   EXPECT_TRUE(help.starts_with("Mirukiwa (ミルキワ)")) << help;
   for (const char* expected :
-       {"usage: mirukiwa-wayland [option ...]", "--window", "--idle SECONDS     stay out of sight",
+       {"usage: mirukiwa-wayland [option ...]", "--window", "--idle [SECONDS]   stay out of sight",
         "1 to 86400", "--count N          number of UFOs", "--speed MS", "--help"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected << "\n" << help;
   }
@@ -279,12 +279,12 @@ TEST(HackOptions, WaylandFlagAndTexts) {
   }
 }
 
-// --idle's seconds, clamped to a second and a day as the settings are to their range, or the
-// usage for what is not a number of seconds or does not go with it.
+// --idle's seconds, clamped to a second and a day as the settings are to their range, or none
+// given (the settings file's then), or the usage for what does not go with it.
 struct IdleCase {
   std::vector<const char*> arguments;
-  int32_t seconds;      // 0: the usage
-  const char* problem;  // a part of the usage's message
+  std::optional<int32_t> seconds;
+  const char* problem = nullptr;  // a part of the usage's message, or nullptr: it runs
 };
 
 void PrintTo(const IdleCase& c, std::ostream* out) {
@@ -296,32 +296,49 @@ class WaylandIdle : public testing::TestWithParam<IdleCase> {};
 TEST_P(WaylandIdle, SecondsOrUsage) {
   const IdleCase& c = GetParam();
   const ParsedCommandLine parsed = Parse(c.arguments, WaylandCommandLine);
-  if (c.seconds == 0) {
+  if (c.problem) {
     EXPECT_EQ(parsed.action, Action::Usage);
     EXPECT_NE(parsed.problem.find(c.problem), std::string::npos) << parsed.problem;
     return;
   }
   ASSERT_EQ(parsed.action, Action::Run) << parsed.problem;
+  EXPECT_TRUE(parsed.options.idle);
   EXPECT_EQ(parsed.options.idleSeconds, c.seconds);
   EXPECT_FALSE(parsed.options.window);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WaylandIdle,
-    testing::Values(IdleCase{{"--idle", "300"}, 300, ""}, IdleCase{{"-idle", "1"}, 1, ""},
-                    IdleCase{{"--idle", "0x3C", "--count", "4"}, 60, ""},
-                    IdleCase{{"--idle", "86400"}, 86400, ""}, IdleCase{{"--idle", "0"}, 1, ""},
-                    IdleCase{{"--idle", "-5"}, 1, ""}, IdleCase{{"--idle", "86401"}, 86400, ""},
-                    IdleCase{{"--idle", "2147483647"}, 86400, ""},
-                    IdleCase{{"--idle"}, 0, "--idle needs a value"},
-                    IdleCase{{"--idle", "5m"}, 0, "'5m' is not an integer (--idle)"},
-                    IdleCase{{"--idle", "--window"}, 0, "'--window' is not an integer"},
-                    IdleCase{{"--idle", "5", "--window"}, 0, "--window and --idle exclude"},
-                    IdleCase{{"-window", "-idle", "5"}, 0, "--window and --idle exclude"}));
+    testing::Values(
+        IdleCase{{"--idle", "300"}, 300}, IdleCase{{"-idle", "1"}, 1},
+        IdleCase{{"--idle", "0x3C", "--count", "4"}, 60}, IdleCase{{"--idle", "86400"}, 86400},
+        IdleCase{{"--idle", "0"}, 1}, IdleCase{{"--idle", "-5"}, 1},
+        IdleCase{{"--idle", "86401"}, 86400}, IdleCase{{"--idle", "2147483647"}, 86400},
+        // Without seconds: the next argument is an option, or there is none.
+        IdleCase{{"--idle"}, std::nullopt}, IdleCase{{"--idle", "--count", "4"}, std::nullopt},
+        IdleCase{{"--count", "4", "-idle"}, std::nullopt},
+        IdleCase{{"--idle", "5m"}, std::nullopt, "unexpected argument '5m'"},
+        IdleCase{{"--idle", "--window"}, std::nullopt, "--window and --idle exclude"},
+        IdleCase{{"--idle", "5", "--window"}, std::nullopt, "--window and --idle exclude"},
+        IdleCase{{"-window", "-idle", "5"}, std::nullopt, "--window and --idle exclude"}));
+
+// What the command line gave, so that the settings file fills in only the rest.
+TEST(HackOptions, SaysWhichSettingsWereGiven) {
+  const HackOptions none = Parse({"--root"}).options;
+  EXPECT_FALSE(none.countGiven);
+  EXPECT_FALSE(none.speedGiven);
+  const HackOptions count = Parse({"--count", "99"}).options;
+  EXPECT_TRUE(count.countGiven);
+  EXPECT_FALSE(count.speedGiven);
+  // A value at its default is given all the same: XScreenSaver passes the defaults too.
+  const HackOptions speed = Parse({"-speed", "200"}, WaylandCommandLine).options;
+  EXPECT_FALSE(speed.countGiven);
+  EXPECT_TRUE(speed.speedGiven);
+}
 
 TEST(HackOptions, NoIdleByDefault) {
-  EXPECT_FALSE(Parse({}, WaylandCommandLine).options.idleSeconds);
-  EXPECT_FALSE(Parse({"--window"}, WaylandCommandLine).options.idleSeconds);
+  EXPECT_FALSE(Parse({}, WaylandCommandLine).options.idle);
+  EXPECT_FALSE(Parse({"--window"}, WaylandCommandLine).options.idle);
 }
 
 }  // namespace

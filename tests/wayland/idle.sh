@@ -169,22 +169,10 @@ overview_case gnome-desktop-super false Super_L 300
 say "gnome: from the overview it shows full screen, and after a key or Super the overview is back; from the desktop, a Super that ends it opens no overview"
 # Out of its overview, with the real session manager beside it.
 mirukiwa_gnome_overview off
-as_wayland_user mkdir -p "$MIRUKIWA_WAYLAND_HOME/.config/gnome-session/sessions"
-printf '[GNOME Session]\nName=Empty\nRequiredComponents=\n' |
-  as_wayland_user tee "$MIRUKIWA_WAYLAND_HOME/.config/gnome-session/sessions/empty.session" >/dev/null
-# Its own folder of settings, so that it starts none of the desktop's autostart programs.
-spawn_as_wayland_user env XDG_CONFIG_HOME="$MIRUKIWA_WAYLAND_HOME/.config" \
-  XDG_CONFIG_DIRS="$MIRUKIWA_WAYLAND_HOME/.config" \
-  DBUS_SYSTEM_BUS_ADDRESS="unix:path=$MIRUKIWA_WAYLAND_RUNTIME/system-bus" \
-  gnome-session --builtin --session=empty >"$out/gnome-session.log" 2>&1 &
-session=$!
+mirukiwa_start_gnome_session || fail "no session manager"
+session=$MIRUKIWA_GNOME_SESSION_MANAGER_PID
 pids+=("$session")
-inhibited() {
-  as_wayland_user gdbus call --session -d org.gnome.SessionManager -o /org/gnome/SessionManager \
-    -m org.gnome.SessionManager.IsInhibited 8 2>/dev/null
-}
-for _ in $(seq 100); do [ -n "$(inhibited)" ] && break; sleep 0.1; done
-[ "$(inhibited)" = "(false,)" ] || fail "no session manager: $(tail -n 5 "$out/gnome-session.log")"
+inhibited() { mirukiwa_gnome_inhibited; }
 idle_round gnome org.gnome.Mutter.IdleMonitor a
 spawn_as_wayland_user gnome-session-inhibit --inhibit idle --reason "a video" --inhibit-only \
   >"$out/gnome-inhibit.log" 2>&1 &

@@ -7,7 +7,8 @@
 #      as selected;
 #   2. mate-screensaver-command --activate: a mirukiwa below the daemon draws in the window the
 #      daemon gave it (XSCREENSAVER_WINDOW), which covers the screen, and the screen shows the
-#      sheet's craft, whole, in the sheet's colours;
+#      sheet's craft, whole, in the sheet's colours: seven of them, the count of the user's
+#      settings file (~/.config/mirukiwa/mirukiwa.ini), where the theme's own default is two;
 #   3. mate-screensaver-command --deactivate: the daemon's SIGTERM ends that mirukiwa by that
 #      signal (followed with strace, daemon-hack.sh).
 # The screens are left in build/native/x11-tests/mate-preferences.png and mate.png. Run as root
@@ -69,6 +70,10 @@ session_ended() {
 trap cleanup EXIT
 
 mirukiwa_start_display 640x480x24
+# The user's settings file: seven UFOs, where the theme's command line gives no count.
+# shellcheck disable=SC2016  # expanded by the inner shell
+as_test_user sh -c 'mkdir -p "$1/.config/mirukiwa" &&
+  printf "[UFO]\r\nCount=7\r\n" >"$1/.config/mirukiwa/mirukiwa.ini"' sh "$home"
 # The session: the theme and mode chosen, no locking and no idle activation, then the daemon in
 # the shell's place, so that it is the session's child; the bus address goes to the test.
 cat >"$home/session.sh" <<END
@@ -165,6 +170,17 @@ geometry=$(xwininfo -id "$window" | awk '/Map State:/ { state = $3 } /Width:/ { 
 [ "$geometry" = "IsViewable 640x480" ] || fail "the daemon's window $window is $geometry"
 found=$(shows_ufos "$find_ufos" "$out/mate.png") || fail "no UFO on the screen (see $out/mate.png)"
 echo "mate test: mirukiwa draws in the daemon's window $window over the screen: $found"
+# More whole craft than the default two can show: the file's count. One craft may overlap
+# another for a moment, so a few looks are taken.
+whole=0
+for _ in $(seq 10); do
+  whole=$("$find_ufos" 1 | grep -c '^cell' || true)
+  [ "$whole" -ge 5 ] && break
+  sleep 0.5
+done
+import -window root "$out/mate-count.png"
+[ "$whole" -ge 5 ] || fail "$whole whole craft on the screen, not the file's seven (see $out/mate-count.png)"
+echo "mate test: the screen shows $whole whole craft, of the seven in the user's settings file"
 
 # 3. Deactivated, it ends by the daemon's SIGTERM.
 session_user mate-screensaver-command --deactivate >/dev/null || fail "--deactivate"

@@ -184,7 +184,7 @@ as_unit_user systemctl --user --no-reload enable mirukiwa-wayland.service >/dev/
 [ -L "$unit_home/.config/systemd/user/graphical-session.target.wants/mirukiwa-wayland.service" ] ||
   fail "enabled, the unit is not wanted by graphical-session.target"
 command=$(sed -n 's/^ExecStart=//p' "$unit")
-[ "$command" = "$wayland_program --idle 300" ] || fail "the unit runs '$command'"
+[ "$command" = "$wayland_program --idle" ] || fail "the unit runs '$command'"
 [ "$(sed -n 's/^Restart=//p' "$unit")" = on-failure ] || fail "the unit does not restart on failure"
 [ "$(sed -n 's/^RestartPreventExitStatus=//p' "$unit")" = 3 ] ||
   fail "the unit does not keep from restarting on 3 (no idle source)"
