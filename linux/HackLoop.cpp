@@ -13,9 +13,11 @@ namespace {
 
 // A signal only writes a byte into this pipe; the loop's poll wakes on it at once.
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t lastSignal = 0;
 
-void OnSignal(int) {
+void OnSignal(int signal) {
   const int saved = errno;
+  lastSignal = signal;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
   errno = saved;
@@ -54,6 +56,25 @@ bool EndingSignalPending() {
   return signalPipe[0] >= 0 && poll(&pipe, 1, 0) > 0 && (pipe.revents & POLLIN);
 }
 
+int CaughtSignal() {
+  return lastSignal;
+}
+
+void EndBySignal(int signal) {
+  if (signal == 0) signal = SIGTERM;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  // Not reached: the default action of the three ends the process.
+  _exit(128 + signal);
+}
+
 LoopEnd RunLoop(const LoopHooks& hooks) {
   // The front end's descriptors, then the signal pipe's read end (ignored by poll while there
   // is none).
@@ -76,11 +97,9 @@ LoopEnd RunLoop(const LoopHooks& hooks) {
     if (poll(watched.data(), watched.size(), WaitFor(due(), hooks.now())) < 0 && errno != EINTR) {
       return LoopEnd::Failed;
     }
-    if (hooks.onReadable) {
-      if (const LoopStep step = hooks.onReadable(own); step != LoopStep::Continue) {
-        return ended(step);
-      }
-    }
+    const LoopStep step = hooks.onReadable ? hooks.onReadable(own) : LoopStep::Continue;
+    // The signal first: what ended with it (the daemon that sent it destroyed the window too)
+    // was ended by it.
     if (watched.back().revents & POLLIN) {
       // Taken, so that a loop run after this one waits for a signal of its own.
       char bytes[16];
@@ -88,6 +107,7 @@ LoopEnd RunLoop(const LoopHooks& hooks) {
       }
       return LoopEnd::Signal;
     }
+    if (step != LoopStep::Continue) return ended(step);
     const LoopClock::time_point now = hooks.now();
     if (hooks.tick && now >= due()) {
       if (const LoopStep step = hooks.tick(now); step != LoopStep::Continue) return ended(step);

@@ -22,10 +22,14 @@
 //        tick        draws what is due at `now` and tells its pacers FramePacer::Ticked(now).
 //      A step returns LoopStep::Continue, Stop (the front end ends: its window went, q) or Fail.
 //   3. RunLoop(hooks) until it returns how it ended.
+//   4. Ended by a signal, it cleans up and then ends by that same signal (EndBySignal), as a
+//      Unix program is expected to: its parent (a shell loop, XScreenSaver, systemd) then sees
+//      it killed by SIGTERM rather than exiting with a code.
 //
 // One pass: beforePoll; a wait in poll() until the next due time (no wait when it has come);
-// onReadable; the end on a pending signal; tick when due. The signal pipe is in every wait, so a
-// signal ends the loop after at most the frame being drawn, however slow frames are.
+// onReadable; the end on a pending signal (also when onReadable stopped); tick when due. The
+// signal pipe is in every wait, so a signal ends the loop after at most the frame being drawn,
+// however slow frames are.
 #pragma once
 
 #include <poll.h>
@@ -72,6 +76,13 @@ bool CatchEndingSignals();
 // For a step longer than a few milliseconds, which stops early on it so that the loop ends at
 // once (PresentInBands).
 bool EndingSignalPending();
+
+// The last ending signal that came (SIGTERM, SIGINT or SIGHUP), or 0 before any came.
+int CaughtSignal();
+
+// Ends the process by `signal` (CaughtSignal() by default): its default action is set back and
+// the signal raised again, so that the process dies by it with no further clean-up.
+[[noreturn]] void EndBySignal(int signal = CaughtSignal());
 
 enum class LoopStep { Continue, Stop, Fail };
 enum class LoopEnd {

@@ -4,10 +4,11 @@
 #     by XPutImage, not shared memory) with 10 UFOs: its first picture and every frame after a
 #     bounce change the whole screen.
 #   - The Wayland client full screen on a headless sway output of 7680 x 4320 with 10 UFOs,
-#     whose first frame and every one after a bounce are copied whole into a buffer.
+#     whose first frame and every one after a bounce are copied whole into a buffer; then its
+#     --idle, waiting (--idle 60) and showing there (--idle 1, signalled after its idle time).
 # Each of RUNS starts the program, lets it run for a random time (from its start-up to its
-# frames), sends SIGTERM and times the exit; prints every figure and the worst (goal: under
-# 100 ms). Run as root, after the native build.
+# frames), sends SIGTERM and times its end by that signal; prints every figure and the worst
+# (goal: under 100 ms). Run as root, after the native build.
 #
 #   scripts/measure-signal.sh [RUNS]     (20 by default)
 #
@@ -30,21 +31,23 @@ stop() {
 }
 trap stop EXIT
 
-# measure START...: RUNS times, START in the background (its $! the program), a random wait,
-# SIGTERM, the time until it has ended.
+# measure START...: RUNS times, START in the background (its $! the program), a random wait
+# (after `settle` seconds), SIGTERM, the time until it has ended.
+settle=0
 measure() {
   local run pid code start figures=()
   for ((run = 0; run < runs; run++)); do
     "$@" &
     pid=$!
-    sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + 1.45 * r / 32767 }')"
+    sleep "$(awk -v r="$RANDOM" -v s="$settle" 'BEGIN { printf "%.3f", s + 0.05 + 1.45 * r / 32767 }')"
     kill -0 "$pid" 2>/dev/null || { echo "  it ended by itself" >&2; return 1; }
     start=$EPOCHREALTIME
     kill -TERM "$pid"
     code=0
     wait "$pid" || code=$?
     figures+=("$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", (b - a) * 1000 }')")
-    [ "$code" = 0 ] || { echo "  exit code $code on SIGTERM" >&2; return 1; }
+    # Ended by the signal itself, as the shell counts it.
+    [ "$code" = $((128 + $(kill -l TERM))) ] || { echo "  exit code $code on SIGTERM" >&2; return 1; }
   done
   echo "  ms: ${figures[*]}"
   printf '%s\n' "${figures[@]}" | sort -n | awk '{ f[NR] = $1 } END {
@@ -61,3 +64,8 @@ mirukiwa_start_sway "$output"
 export MIRUKIWA_WAYLAND_PATH=$build/wayland:/usr/bin:/bin
 echo "== Wayland: mirukiwa-wayland --count 10 on sway's $output output, $runs runs"
 measure spawn_as_wayland_user mirukiwa-wayland --count 10
+echo "== Wayland: mirukiwa-wayland --idle 60 --count 10, waiting, $runs runs"
+measure spawn_as_wayland_user mirukiwa-wayland --idle 60 --count 10
+echo "== Wayland: mirukiwa-wayland --idle 1 --count 10, showing (from 1.2 s on), $runs runs"
+settle=1.2
+measure spawn_as_wayland_user mirukiwa-wayland --idle 1 --count 10

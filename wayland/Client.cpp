@@ -2,6 +2,7 @@
 // hands its event to a member of the Client.
 #include "Client.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -141,7 +142,7 @@ Client::~Client() {
   }
   DropPointer();
   DropKeyboard();
-  if (seat_) wl_seat_destroy(seat_);
+  ReleaseSeat();
   if (globals_.fractionalScale) wp_fractional_scale_manager_v1_destroy(globals_.fractionalScale);
   if (globals_.viewporter) wp_viewporter_destroy(globals_.viewporter);
   if (globals_.layerShell) DestroyLayerShell(globals_.layerShell);
@@ -193,8 +194,7 @@ void Client::GlobalRemove(uint32_t name) {
     // The seat went with its keyboard and pointer: no input ends the saver from now on.
     DropPointer();
     DropKeyboard();
-    wl_seat_destroy(seat_);
-    seat_ = nullptr;
+    ReleaseSeat();
     return;
   }
   // An output that goes takes its surface with it; the others go on.
@@ -276,12 +276,17 @@ void Client::Show() {
 void Client::Hide() {
   showing_ = false;
   for (auto& entry : outputs_) entry.saver.reset();
+  // The pictures and flocks just freed were large (a 4K output's are tens of megabytes), and
+  // the allocator keeps such memory for the process; a hidden saver that waits for hours gives
+  // it back.
+  malloc_trim(0);
   focus_.Reset();
   keyboardSurface_ = nullptr;
   pointerSurface_ = nullptr;
   mouseSurface_ = nullptr;
   mouseOrigin_ = NoMouseOrigin;
-  ended_ = false;
+  heldKey_.reset();
+  ended_ = unseen_ = false;
 }
 
 RoleMaker Client::RoleFor(wl_output* output) {
@@ -315,6 +320,11 @@ void Client::SeatCapabilities(uint32_t capabilities) {
   } else if (!pointer && pointer_) {
     DropPointer();
   }
+}
+
+void Client::ReleaseSeat() {
+  if (seat_) mirukiwa::ReleaseSeat(seat_);
+  seat_ = nullptr;
 }
 
 // release came with wl_seat 3; before it, the objects are only destroyed.
@@ -359,6 +369,8 @@ void Client::KeyboardEnter(wl_surface* surface) {
 }
 
 void Client::KeyboardLeave(wl_surface* surface) {
+  // The ending key's release goes elsewhere now: nothing is left to wait for.
+  if (heldKey_) ended_ = true;
   // One keyboard has one focus: whatever it leaves, it is on none of the saver's surfaces
   // until the next enter.
   focus_.Left(surface == nullptr);
@@ -372,12 +384,11 @@ void Client::Dispatched() {
   for (auto& entry : outputs_) {
     if (entry.saver && entry.saver->Gone()) DropSaver(entry);
   }
-  if (focus_.LeftForOther()) ended_ = true;
   Watch(LoopClock::now());
 }
 
 LoopClock::time_point Client::KeyboardDeadline() const {
-  return focus_.Deadline();
+  return heldKey_ ? std::min(focus_.Deadline(), heldUntil_) : focus_.Deadline();
 }
 
 void Client::Watch(LoopClock::time_point now) {
@@ -386,7 +397,9 @@ void Client::Watch(LoopClock::time_point now) {
                        std::any_of(outputs_.begin(), outputs_.end(), [](const OutputEntry& entry) {
                          return entry.saver && entry.saver->Presented();
                        });
-  if (focus_.Overdue(now, waiting)) ended_ = true;
+  if (focus_.LeftForOther(now)) ended_ = true;
+  if (focus_.Overdue(now, waiting) && !ended_) ended_ = unseen_ = true;
+  if (heldKey_ && now >= heldUntil_) ended_ = true;
 }
 
 void Client::Keymap(uint32_t format, int fd, uint32_t size) {
@@ -414,7 +427,12 @@ void Client::Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, ui
 void Client::Key(uint32_t key, uint32_t state) {
   // A key names no surface: one that was on its way when --idle hid the saver still comes, and
   // must not end a saver that is not there (nor, with it, the waiting).
-  if (!showing_ || state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+  if (!showing_) return;
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+    // The key that ended it is up: its release has come here, and reaches no one else.
+    if (heldKey_ && *heldKey_ == key) ended_ = true;
+    return;
+  }
   // Wayland key codes are the kernel's; xkb's are 8 higher.
   const xkb_keysym_t symbol =
       keyState_ ? xkb_state_key_get_one_sym(keyState_, key + 8) : XKB_KEY_NoSymbol;
@@ -423,8 +441,12 @@ void Client::Key(uint32_t key, uint32_t state) {
     return;
   }
   // As on Windows, where the dialog navigation takes Tab and Shift+Tab before the saver sees
-  // them: any other key ends it.
-  if (symbol != XKB_KEY_Tab && symbol != XKB_KEY_ISO_Left_Tab) ended_ = true;
+  // them: any other key ends it, once it is up again, so that its release reaches no other
+  // client nor the desktop (a Super that opens the overview on its release), but for at most
+  // KeyHold.
+  if (symbol == XKB_KEY_Tab || symbol == XKB_KEY_ISO_Left_Tab || heldKey_) return;
+  heldKey_ = key;
+  heldUntil_ = LoopClock::now() + KeyHold;
 }
 
 void Client::PointerEnter(uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "OutputSaver.h"
 
 namespace mirukiwa {
+
+// The longest time a key that ended the saver keeps its surfaces, waiting for that key's release.
+inline constexpr std::chrono::milliseconds KeyHold{500};
 
 struct ClientOptions {
   SurfaceSettings surface;
@@ -51,19 +55,23 @@ class Client {
   bool AnyReady() const;
   // After each dispatch of the compositor's events: full screen, the keyboard's focus was on
   // one of its surfaces and has left it for none (another client, a locker or another
-  // workspace took it), which ends the saver. A move between its own surfaces comes as a leave
-  // and an enter in one dispatch, and ends nothing; nor does an enter or leave that names a
-  // surface it has destroyed (its output went), which is one of its own.
+  // workspace took it) for LeaveSettle, which ends the saver. A move between its own surfaces
+  // comes as a leave and an enter (in one read, or two), and ends nothing; nor does an enter or
+  // leave that names a surface it has destroyed (its output went), which is one of its own.
   void Dispatched();
   // Full screen, on a seat with a keyboard: the time by which the keyboard has to reach one of
-  // its surfaces (KeyboardGrace after it was last on none of them, or after the first picture),
-  // or NoTick while it is on one, or there is no keyboard.
+  // its surfaces (KeyboardGrace after it was last on none of them, or after the first picture;
+  // LeaveSettle after it left one; KeyHold after a key that ended it was pressed), or NoTick
+  // while it is on one, or there is no keyboard.
   LoopClock::time_point KeyboardDeadline() const;
   // Ends the saver once `now` is past KeyboardDeadline().
   void Watch(LoopClock::time_point now);
   // Input, or the compositor, has ended the saver, or no surface can show it (the window's
   // buffers, or every output's, cannot be made).
   bool Ended() const;
+  // Ended by the rule that the keyboard never reached it (the desktop showed something else
+  // over it, or kept it out of sight), not by input: the seat may still be idle.
+  bool EndedUnseen() const { return unseen_; }
   // That no surface can show the saver (each has said why), or empty.
   std::string Failure() const;
 
@@ -114,6 +122,7 @@ class Client {
   // An output's saver goes (its output went, or the compositor will not show it again).
   void DropSaver(OutputEntry& entry);
   RoleMaker RoleFor(wl_output* output);
+  void ReleaseSeat();
   void DropKeyboard();
   void DropPointer();
 
@@ -137,7 +146,11 @@ class Client {
   wl_surface* pointerSurface_ = nullptr;
   wl_surface* mouseSurface_ = nullptr;  // where the mouse origin was seen
   MousePoint mouseOrigin_ = NoMouseOrigin;
+  // The key whose press ended the saver, until its release (or KeyHold) ends it.
+  std::optional<uint32_t> heldKey_;
+  LoopClock::time_point heldUntil_ = NoTick;
   bool ended_ = false;
+  bool unseen_ = false;
   bool showing_ = true;
 };
 

@@ -27,7 +27,12 @@ IdleMode::IdleMode(Client& client, FramePacer& pacer, int32_t seconds)
   protocols_ = std::make_unique<IdleProtocols>(client.Display(), milliseconds, [this] { Idled(); });
   if (protocols_->Which() == IdleProtocols::Source::None) {
     mutter_ = std::make_unique<MutterIdleMonitor>(milliseconds, [this] { Idled(); });
+    overview_ = std::make_unique<ShellOverview>(mutter_->Bus());
   }
+}
+
+IdleMode::~IdleMode() {
+  if (overview_) overview_->PutBack();
 }
 
 std::string IdleMode::SourceName() const {
@@ -41,6 +46,16 @@ std::string IdleMode::SourceName() const {
 }
 
 void IdleMode::Idled() {
+  if (client_.Showing()) return;
+  retryAt_ = NoTick;
+  if (overview_) {
+    overview_->Leave([this] { ShowSaver(); });
+  } else {
+    ShowSaver();
+  }
+}
+
+void IdleMode::ShowSaver() {
   if (client_.Showing()) return;
   // A saver started apart is on the screen already.
   saverLock_.emplace("mirukiwa-wayland.lock");
@@ -61,10 +76,28 @@ void IdleMode::Idled() {
 bool IdleMode::SaverEnded() {
   // A surface that failed ends the program, as it ends the plain one.
   if (!client_.Showing() || !client_.Failure().empty()) return false;
+  const bool unseen = client_.EndedUnseen();
   client_.Hide();
   saverLock_.reset();
+  if (overview_) overview_->PutBack();
+  if (unseen) {
+    retryAt_ = LoopClock::now() + retryAfter_;
+    retryAfter_ = std::min(retryAfter_ * 2, std::chrono::seconds(UnseenRetryMost));
+  } else {
+    retryAfter_ = UnseenRetryFirst;
+  }
   if (reread_) WaitFor(reread_().idleSeconds.value_or(seconds_));
   return true;
+}
+
+void IdleMode::Retry() {
+  retryAt_ = NoTick;
+  // Mutter answers whether the seat is still idle; the protocols have said so already.
+  if (mutter_) {
+    mutter_->Retry();
+  } else if (protocols_ && protocols_->Idle()) {
+    Idled();
+  }
 }
 
 void IdleMode::WaitFor(int32_t seconds) {
@@ -101,12 +134,13 @@ LoopHooks IdleMode::Hooks(LoopHooks client) {
     if (mutter_ && !mutter_->Process()) return LoopStep::Fail;
     return LoopStep::Continue;
   };
-  // Hidden, nothing is due but what the bus itself waits for.
+  // Hidden, nothing is due but what the bus itself waits for, and a show that tries again.
   hooks.nextDue = [this, due = client.nextDue] {
-    const LoopClock::time_point frame = client_.Showing() ? due() : NoTick;
+    const LoopClock::time_point frame = client_.Showing() ? due() : retryAt_;
     return mutter_ ? std::min(frame, mutter_->Due()) : frame;
   };
   hooks.tick = [this, due = client.nextDue, tick = client.tick](LoopClock::time_point now) {
+    if (!client_.Showing() && now >= retryAt_) Retry();
     if (!client_.Showing() || now < due()) return LoopStep::Continue;
     // A tick may end the saver too (the keyboard never came to it).
     const LoopStep result = tick(now);

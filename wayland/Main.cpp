@@ -2,11 +2,12 @@
 // (or, with --window, in a window of its own). It reads the options, connects (StartUp.h: an
 // ending signal ends it there too), keeps to one copy per user, and runs the Linux front ends' loop
 // (HackLoop.h), which ticks the client every --speed milliseconds while a surface can show a frame
-// and ends it with exit code 0 on SIGTERM, SIGINT or SIGHUP; the client's part of it reads and
-// dispatches the compositor's events, and ends it when input or the compositor does. With --idle
-// (IdleMode.h) the same loop waits for the idle time, shows the saver and, when input ends it,
-// waits again. Exit code 0 also at once for a second copy, 2 for a bad command line, 1 when it
-// cannot run.
+// and, on SIGTERM, SIGINT or SIGHUP, ends it by that signal once it has cleaned up; the client's
+// part of it reads and dispatches the compositor's events, and ends it when input or the
+// compositor does. With --idle (IdleMode.h) the same loop waits for the idle time, shows the saver
+// and, when input ends it, waits again. Exit code 0 when input ends it and at once for a second
+// copy, 2 for a bad command line, 3 for --idle where there is no idle source, 1 when it cannot
+// run.
 #include <poll.h>
 
 #include <algorithm>
@@ -93,20 +94,11 @@ LoopHooks ClientHooks(Client& client, FramePacer& pacer) {
   return hooks;
 }
 
-}  // namespace
+// What ending by a signal returns from Run: main ends by that signal, once Run's objects have
+// cleaned up (the surfaces and the connection closed, the locks let go).
+constexpr int EndedBySignalCode = -1;
 
-int main(int argc, char** argv) {
-  const CommandLineAnswer answer = AnswerCommandLine(argc, argv, WaylandCommandLine);
-  if (!answer.run) return answer.exitCode;
-  // What the command line does not give comes from the user's settings file, read again by
-  // --idle before each show and each wait.
-  UserOptions userOptions("mirukiwa-wayland", *answer.run);
-  const HackOptions options = userOptions.Read();
-  // From here on an ending signal ends it with 0, also while it connects.
-  if (!CatchEndingSignals()) {
-    std::perror("mirukiwa-wayland: signals");
-    return 1;
-  }
+int Run(const HackOptions& options, UserOptions& userOptions) {
   ClientOptions client;
   client.window = options.window;
   // A window for trying it out may run beside the saver; the saver runs once, and shows
@@ -145,19 +137,46 @@ int main(int argc, char** argv) {
     const LoopEnd end = RunLoop(idle ? idle->Hooks(std::move(hooks)) : hooks);
     if (const std::string failure = idle ? idle->Failure() : ""; !failure.empty()) {
       std::fprintf(stderr, "mirukiwa-wayland: %s\n", failure.c_str());
+      if (idle->NoSource()) return ExitNoIdleSource;
     } else if (const std::string failure = connection.Failure(); !failure.empty()) {
       std::fprintf(stderr, "mirukiwa-wayland: %s\n", failure.c_str());
+    } else if (end == LoopEnd::Signal) {
+      return EndedBySignalCode;
     } else if (end != LoopEnd::Failed) {
       return 0;
     } else {
       std::fprintf(stderr, "mirukiwa-wayland: the connection to the compositor was lost\n");
     }
   } catch (const EndedBySignal&) {
-    return 0;
+    return EndedBySignalCode;
+  } catch (const NoIdleSource& failure) {
+    if (EndingSignalPending()) return EndedBySignalCode;
+    std::fprintf(stderr, "mirukiwa-wayland: %s\n", failure.what());
+    return ExitNoIdleSource;
   } catch (const std::exception& failure) {
     // What a signal cut short is no failure.
-    if (EndingSignalPending()) return 0;
+    if (EndingSignalPending()) return EndedBySignalCode;
     std::fprintf(stderr, "mirukiwa-wayland: %s\n", failure.what());
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLineAnswer answer = AnswerCommandLine(argc, argv, WaylandCommandLine);
+  if (!answer.run) return answer.exitCode;
+  // What the command line does not give comes from the user's settings file, read again by
+  // --idle before each show and each wait.
+  UserOptions userOptions("mirukiwa-wayland", *answer.run);
+  const HackOptions options = userOptions.Read();
+  // From here on an ending signal ends it, also while it connects.
+  if (!CatchEndingSignals()) {
+    std::perror("mirukiwa-wayland: signals");
+    return 1;
+  }
+  const int code = Run(options, userOptions);
+  std::fflush(stdout);
+  if (code == EndedBySignalCode) EndBySignal();
+  return code;
 }

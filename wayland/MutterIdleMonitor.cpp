@@ -24,10 +24,10 @@ MutterIdleMonitor* Of(void* data) {
 }  // namespace
 
 MutterIdleMonitor::MutterIdleMonitor(uint32_t milliseconds, std::function<void()> idled)
-    : idled_(std::move(idled)) {
+    : idled_(std::move(idled)), milliseconds_(milliseconds) {
   if (sd_bus_open_user(&bus_) < 0) {
     bus_ = nullptr;
-    throw std::runtime_error(
+    throw NoIdleSource(
         "no idle source: the compositor offers neither ext_idle_notifier_v1 nor "
         "org_kde_kwin_idle, and there is no session bus for org.gnome.Mutter.IdleMonitor");
   }
@@ -54,6 +54,7 @@ bool MutterIdleMonitor::AskWatch(uint32_t milliseconds) {
 }
 
 void MutterIdleMonitor::Rearm(uint32_t milliseconds) {
+  milliseconds_ = milliseconds;
   // The old watch's id is forgotten at once, so that a firing of it still on its way shows
   // nothing; its removal needs no answer.
   if (watch_ != 0) {
@@ -66,6 +67,7 @@ void MutterIdleMonitor::Rearm(uint32_t milliseconds) {
 }
 
 MutterIdleMonitor::~MutterIdleMonitor() {
+  sd_bus_slot_unref(idletime_);
   sd_bus_slot_unref(asked_);
   sd_bus_slot_unref(added_);
   sd_bus_slot_unref(fired_);
@@ -106,6 +108,7 @@ void MutterIdleMonitor::WatchAdded(sd_bus_message* reply) {
   added_ = sd_bus_slot_unref(added_);
   const sd_bus_error* error = sd_bus_message_get_error(reply);
   if (error || sd_bus_message_read(reply, "u", &watch_) < 0) {
+    noSource_ = true;
     failure_ =
         "no idle source: the compositor offers neither ext_idle_notifier_v1 nor "
         "org_kde_kwin_idle, and org.gnome.Mutter.IdleMonitor is not on the session bus";
@@ -116,6 +119,30 @@ void MutterIdleMonitor::WatchAdded(sd_bus_message* reply) {
 void MutterIdleMonitor::WatchFired(sd_bus_message* signal) {
   uint32_t watch = 0;
   if (sd_bus_message_read(signal, "u", &watch) < 0 || watch == 0 || watch != watch_) return;
+  AskInhibited();
+}
+
+void MutterIdleMonitor::Retry() {
+  if (idletime_) return;
+  const auto answered = [](sd_bus_message* reply, void* data, sd_bus_error*) {
+    Of(data)->IdletimeAnswered(reply);
+    return 0;
+  };
+  if (sd_bus_call_method_async(bus_, &idletime_, MonitorName, MonitorPath, MonitorName,
+                               "GetIdletime", answered, this, "") < 0) {
+    idletime_ = nullptr;
+  }
+}
+
+void MutterIdleMonitor::IdletimeAnswered(sd_bus_message* reply) {
+  idletime_ = sd_bus_slot_unref(idletime_);
+  uint64_t idle = 0;
+  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "t", &idle) < 0)
+    return;
+  if (idle >= milliseconds_) AskInhibited();
+}
+
+void MutterIdleMonitor::AskInhibited() {
   // One question at a time: a firing while one is asked has the same answer.
   if (asked_) return;
   const auto answered = [](sd_bus_message* reply, void* data, sd_bus_error*) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "HackLoop.h"
@@ -20,10 +21,16 @@ struct sd_bus_slot;
 
 namespace mirukiwa {
 
+// Neither the compositor nor the session bus tells the idle time here (weston, a bare
+// compositor): a lasting state of the session rather than a passing failure.
+struct NoIdleSource : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class MutterIdleMonitor {
  public:
   // Opens the user's session bus and asks for a watch of `milliseconds`; `idled` is called
-  // each time the watch fires while idling is not inhibited. Throws std::runtime_error with a
+  // each time the watch fires while idling is not inhibited. Throws NoIdleSource with a
   // one-line reason when there is no session bus.
   MutterIdleMonitor(uint32_t milliseconds, std::function<void()> idled);
   ~MutterIdleMonitor();
@@ -39,6 +46,13 @@ class MutterIdleMonitor {
   // watch, with the reason in Failure().
   bool Process();
   const std::string& Failure() const { return failure_; }
+  // The failure is that Mutter's idle monitor is not on the bus.
+  bool NoSource() const { return noSource_; }
+  // Asks Mutter whether the seat is still idle (no input for the watch's time) and, if so and
+  // idling is not inhibited, calls `idled` again: a show that the desktop kept out of sight
+  // tries again, as the watch fires only once per idle time.
+  void Retry();
+  sd_bus* Bus() const { return bus_; }
   // From now on, a watch of `milliseconds` in place of the old one.
   void Rearm(uint32_t milliseconds);
 
@@ -46,6 +60,7 @@ class MutterIdleMonitor {
   void WatchAdded(sd_bus_message* reply);
   void WatchFired(sd_bus_message* signal);
   void InhibitedAnswered(sd_bus_message* reply);
+  void IdletimeAnswered(sd_bus_message* reply);
 
  private:
   bool AskWatch(uint32_t milliseconds);
@@ -55,8 +70,13 @@ class MutterIdleMonitor {
   sd_bus_slot* fired_ = nullptr;
   sd_bus_slot* added_ = nullptr;
   sd_bus_slot* asked_ = nullptr;
+  void AskInhibited();
+
+  uint64_t milliseconds_;
+  sd_bus_slot* idletime_ = nullptr;
   uint32_t watch_ = 0;  // Mutter's id of the watch, 0 until it answers
   std::string failure_;
+  bool noSource_ = false;
 };
 
 }  // namespace mirukiwa

@@ -131,6 +131,9 @@ void OutputSaver::RoleConfigured(int32_t configuredWidth, int32_t configuredHeig
                          : outputKnown ? outputSize_.height
                          : configured_ ? logicalHeight_
                                        : WindowHeight;
+  // A size the compositor gave is the largest it takes until its next configure.
+  boundWidth_ = free ? 0 : configuredWidth;
+  boundHeight_ = free ? 0 : configuredHeight;
   if (configured_ && width == logicalWidth_ && height == logicalHeight_) return;
   configured_ = true;
   logicalWidth_ = width;
@@ -231,11 +234,12 @@ void OutputSaver::OutputChanged(const OutputDescription& output) {
   outputSize_ = size;
   if (!configured_) return;
   // The compositor's configure of the new size may come before or after; taken from the output
-  // at once, the new scale never meets the old size. A fractional scale's size comes only
-  // with the configure.
+  // at once, the new scale never meets the old size. But never larger than the last configure
+  // acknowledged, which the compositor holds the surface to: a larger size waits for its own
+  // configure. A fractional scale's size comes only with the configure.
   if (output_ && !Fractional() && resized && size.width > 0 && size.height > 0) {
-    logicalWidth_ = size.width;
-    logicalHeight_ = size.height;
+    logicalWidth_ = boundWidth_ > 0 ? std::min(size.width, boundWidth_) : size.width;
+    logicalHeight_ = boundHeight_ > 0 ? std::min(size.height, boundHeight_) : size.height;
   }
   Apply();
 }

@@ -137,6 +137,9 @@ class OutputSaver final : RoleListener {
   // The surface's size as configured, in logical pixels.
   int32_t logicalWidth_ = 0;
   int32_t logicalHeight_ = 0;
+  // The last configure's size, the largest the compositor takes (0: the client's choice).
+  int32_t boundWidth_ = 0;
+  int32_t boundHeight_ = 0;
   int32_t scale_ = 1;     // the whole-number scale of its output
   int32_t scale120_ = 0;  // the compositor's preferred fractional scale, 0 before it has said
   OutputDescription outputDescription_;

@@ -79,4 +79,12 @@ Answer AwaitAnswer(wl_display* display, LoopClock::time_point deadline) {
   return lost ? Answer::Lost : Answer::None;
 }
 
+void ReleaseSeat(wl_seat* seat) {
+  if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
+    wl_seat_release(seat);
+  } else {
+    wl_seat_destroy(seat);
+  }
+}
+
 }  // namespace mirukiwa

@@ -18,7 +18,7 @@ namespace mirukiwa {
 // How long the compositor may take to answer at start-up.
 inline constexpr std::chrono::seconds StartUpPatience{5};
 
-// An ending signal came while the client started: it ends with 0.
+// An ending signal came while the client started: it ends by that signal.
 struct EndedBySignal {};
 
 // Where wl_display_connect looks for the compositor, for the messages: "WAYLAND_SOCKET=5" when
@@ -33,5 +33,9 @@ enum class Answer { Given, Signal, None, Lost };
 // an ending signal (Signal: taken from the pipe), `deadline` (None) or the end of the connection
 // (Lost).
 Answer AwaitAnswer(wl_display* display, LoopClock::time_point deadline);
+
+// Lets go of a seat bound from either of the client's registries: wl_seat.release where the
+// binding has it (version 5), so that the compositor frees its side too; a plain destroy before.
+void ReleaseSeat(wl_seat* seat);
 
 }  // namespace mirukiwa

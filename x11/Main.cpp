@@ -1,7 +1,7 @@
 // The program mirukiwa, an XScreenSaver hack on the same core as the Windows saver: reads the
 // options, finds its window, and runs the Linux front ends' loop (HackLoop.h), which ticks the
-// hack every --speed milliseconds and ends it with exit code 0 on SIGTERM, SIGINT or SIGHUP; the
-// hack's part of it hands it exposures and new window sizes, and ends it on q or the window
+// hack every --speed milliseconds and ends it by the signal itself on SIGTERM, SIGINT or SIGHUP;
+// the hack's part of it hands it exposures and new window sizes, and ends it on q or the window
 // manager's close of its own window, or when its window is destroyed. Exit code 2 for a bad command
 // line, 1 when it cannot run.
 #include <X11/Xlib.h>
@@ -136,9 +136,10 @@ int main(int argc, char** argv) {
     if (end == LoopEnd::Signal) {
       // Ended at once: the server frees what the connection holds (the picture's shared memory
       // among it) once the process is gone, rather than while the signal waits for it; freeing
-      // a full-screen picture's memory on both sides takes tens of milliseconds.
+      // a full-screen picture's memory on both sides takes tens of milliseconds. It ends by the
+      // signal itself, as XScreenSaver's own hacks do.
       std::fflush(stdout);
-      std::_Exit(0);
+      EndBySignal();
     }
     ended = end != LoopEnd::Failed;
   } catch (const std::exception& failure) {

@@ -2,6 +2,7 @@
 // the frames are, and the front end's own steps around the wait.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
@@ -91,6 +92,36 @@ TEST_P(SlowFrames, SignalEndsTheLoopAfterTheFrameItCameIn) {
   clock += Period;
   EXPECT_EQ(RunLoop(hooks), LoopEnd::Signal);
   EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(CaughtSignal(), signal);
+}
+
+// A signal that comes with the end of what the front end waits on (the daemon that sent it
+// destroyed the window too) is what ended it.
+TEST_P(SlowFrames, SignalWinsOverAStopInTheSamePass) {
+  int passes = 0;
+  LoopHooks hooks;
+  hooks.beforePoll = [&](std::span<pollfd>) {
+    if (++passes == 1) raise(GetParam());
+    return LoopStep::Continue;
+  };
+  hooks.onReadable = [](std::span<const pollfd>) { return LoopStep::Stop; };
+  EXPECT_EQ(RunLoop(hooks), LoopEnd::Signal);
+}
+
+// After its clean-up a front end ends by the signal itself: its parent sees it killed by it.
+TEST_P(SlowFrames, EndBySignalKillsTheProcessByIt) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!CatchEndingSignals()) _exit(10);
+    raise(GetParam());
+    if (CaughtSignal() != GetParam()) _exit(11);
+    EndBySignal();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, SlowFrames, testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -5,8 +5,9 @@
 # WAYLAND_SOCKET). On a bare compositor of the test's own: the single-copy lock in the runtime
 # folder, taken only once the compositor has answered (a held lock: exit 0 at once; the file
 # made with mode 0600; a link, a FIFO, a folder or another user's file in its place is not
-# ours: one line, and it runs on without it); the start-up on a stopped compositor (SIGTERM or
-# SIGINT ends it with 0 at once, and after a few seconds it gives up with one line and 1); and
+# ours: one line, and it runs on without it); the start-up on a stopped compositor (SIGTERM,
+# SIGINT or SIGHUP ends it by that signal at once, and after a few seconds it gives up with one
+# line and 1); --idle on a seat that is replaced (its watch moves to the new seat); and
 # a compositor without xdg-shell, wl_shm or wl_compositor 4 (one line naming what is missing,
 # exit code 1).
 #
@@ -102,7 +103,8 @@ lock=$runtime/mirukiwa-wayland.lock
 
 # On a bare compositor with all the client needs and no output, it runs on until a signal.
 # running_until CONDITION: starts it there, waits up to 5 s for CONDITION (a command), checks
-# that it still runs, and ends it with SIGTERM: $code and $err as `run` sets them.
+# that it still runs, and ends it with SIGTERM, which it ends by: $code and $err as `run` sets
+# them.
 running_until() {
   XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=bare-0 "$program" 2>"$runtime/err" &
   local client=$! _
@@ -116,7 +118,7 @@ running_until() {
   wait "$client"
   code=$?
   err=$(cat "$runtime/err")
-  [ "$code" -eq 0 ] || fail "SIGTERM ended it with $code ($*): $err"
+  [ "$code" -eq $((128 + $(kill -l TERM))) ] || fail "SIGTERM ended it with $code ($*): $err"
 }
 # Conditions for running_until, which calls them by name.
 # Read from the kernel's list of locks: trying the lock here would keep the client from it.
@@ -175,7 +177,7 @@ done
 rm -rf "$lock"
 
 # A compositor that does not answer (stopped): SIGTERM, SIGINT and SIGHUP during the start-up
-# end it with 0 at once; it holds no lock meanwhile; on its own it gives up after a few seconds
+# end it by that signal at once; it holds no lock meanwhile; on its own it gives up after a few seconds
 # with one line and 1.
 kill -STOP "$server"
 for signal in TERM INT HUP; do
@@ -189,7 +191,7 @@ for signal in TERM INT HUP; do
   code=$?
   took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000000 }')
   echo "wayland command line: SIG$signal during the start-up ends it with $code after $took us"
-  [ "$code" -eq 0 ] || fail "SIG$signal during the start-up ended it with $code: $(cat "$runtime/err")"
+  [ "$code" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal during the start-up ended it with $code: $(cat "$runtime/err")"
   # Generous for a loaded machine; the figure above is what it took.
   [ "$took" -lt 1000000 ] || fail "SIG$signal during the start-up took $took us"
 done
@@ -208,6 +210,31 @@ for offers in "compositor shm:xdg-shell" "compositor:wl_shm" "shm:wl_compositor"
   one_line "without $missing"
   [[ $err == *"$missing"* ]] || fail "without $missing: $err"
 done
+
+# --idle on a seat that is replaced (removed, and a new one added): its idle watch moves to the
+# new seat, whose idle time then shows the saver (with no output here, the show is seen by the
+# saver's lock it takes). No compositor of the rigs replaces its seat, so this is the bare one.
+notified() { grep -q "notification on seat $1" "$runtime/bare.out"; }
+start_bare compositor shm xdg-shell seat idle
+rm -f "$lock"
+XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=bare-0 "$program" --idle 1 2>"$runtime/err" &
+idler=$!
+for _ in $(seq 100); do notified 1 && break; sleep 0.05; done
+notified 1 || fail "--idle asked for no idle notification: $(cat "$runtime/err")"
+kill -USR1 "$server"
+for _ in $(seq 100); do notified 2 && break; sleep 0.05; done
+notified 2 || fail "--idle asked for no notification on the new seat: $(cat "$runtime/err")"
+kill -USR2 "$server"
+for _ in $(seq 100); do lock_held && break; sleep 0.05; done
+lock_held || fail "the new seat's idle time did not show the saver"
+kill -0 "$idler" 2>/dev/null || fail "--idle ended: $(cat "$runtime/err")"
+kill -TERM "$idler"
+wait "$idler"
+code=$?
+[ "$code" -eq $((128 + $(kill -l TERM))) ] || fail "--idle: SIGTERM ended it with $code"
+[ -s "$runtime/err" ] && fail "--idle said: $(cat "$runtime/err")"
+stop_bare
+echo "wayland command line: --idle watches the new seat when its seat is replaced, and shows on its idle time"
 
 [ "$failures" -eq 0 ] && echo "wayland command line: all passed"
 exit $((failures > 0))

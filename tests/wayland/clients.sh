@@ -9,6 +9,10 @@
 # exited PID SECONDS: `code` is the exit code once it has ended, or empty after that long.
 # signalled PID SIGNAL: sends the client that signal and waits for it to end: its exit code in
 # `code`, the microseconds from the signal to its end in `elapsed`.
+# signal_code SIGNAL: the exit code that a shell gives a process killed by SIGNAL (TERM, HUP, INT),
+# which is how the client ends on it.
+# ends_by_term PID WHAT: SIGTERM to the client, which must end by it; `fail` (the caller's)
+# names WHAT otherwise.
 # end_clients: ends every process in `pids` (the clients and the test's other programs) by its
 # PID, and waits for them; for the tests' exit traps.
 client_env=()
@@ -27,7 +31,8 @@ exited() {
   for _ in $(seq $(($2 * 20))); do
     if ! kill -0 "$1" 2>/dev/null; then
       code=0
-      wait "$1" || code=$?
+      # Quiet: the shell would report a death by SIGHUP.
+      { wait "$1"; } 2>/dev/null || code=$?
       return 0
     fi
     sleep 0.05
@@ -39,8 +44,17 @@ signalled() {
   start=$(date +%s%N)
   kill "-$2" "$1"
   code=0
-  wait "$1" || code=$?
+  { wait "$1"; } 2>/dev/null || code=$?
   elapsed=$((($(date +%s%N) - start) / 1000))
+}
+
+signal_code() {
+  echo $((128 + $(kill -l "$1")))
+}
+
+ends_by_term() {
+  signalled "$1" TERM
+  [ "$code" -eq "$(signal_code TERM)" ] || fail "$2: SIGTERM ended it with $code"
 }
 
 end_clients() {

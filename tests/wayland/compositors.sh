@@ -8,7 +8,7 @@
 #      compositor that shows black, or magenta on GNOME and weston, where no client draws);
 #   2. Tab keeps it, and a key then ends it with 0;
 #   3. pointer motion (a short stroke) ends it with 0;
-#   4. SIGTERM ends it with 0;
+#   4. SIGTERM ends it by that signal;
 #   5. a second copy ends with 0 while the first goes on.
 # And on GNOME, which starts in the Activities overview, a copy started there ends by itself
 # with 0 (and then a new copy runs), or is shown and ends on a key: it never stays a thumbnail
@@ -136,8 +136,9 @@ case_sigterm() {
   kill -TERM "$started"
   exited "$started" 3
   elapsed=$((($(date +%s%N) - start) / 1000))
-  [ "$code" = 0 ] || fail "SIGTERM: ended with '${code:-still running}'" || return 1
-  say "SIGTERM ends it with 0 (the wait saw it gone after $elapsed us)"
+  [ "$code" = "$(signal_code TERM)" ] || fail "SIGTERM: ended with '${code:-still running}'" ||
+    return 1
+  say "SIGTERM ends it by that signal (the wait saw it gone after $elapsed us)"
 }
 
 case_second_copy() {
@@ -153,7 +154,8 @@ case_second_copy() {
   covered second || fail "the first copy no longer shows its frame" || return 1
   kill -TERM "$first"
   exited "$first" 3
-  [ "$code" = 0 ] || fail "the first copy then: ended with '${code:-still running}'" || return 1
+  [ "$code" = "$(signal_code TERM)" ] ||
+    fail "the first copy then: SIGTERM ended it with '${code:-still running}'" || return 1
   say "a second copy ends with 0, and the first goes on"
 }
 

@@ -9,6 +9,7 @@
 # idle_source FILE: waits up to 5 s for the line that names the idle source in FILE, and prints
 # the source.
 # idle_now_ms: the clock in milliseconds.
+# idle_rss PID: its resident memory in kB.
 idle_buffers() { grep -c 'memfd:mirukiwa-wayland' "/proc/$1/maps" || true; }
 
 idle_hidden() {
@@ -41,3 +42,5 @@ idle_source() {
 }
 
 idle_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+idle_rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }

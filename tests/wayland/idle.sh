@@ -8,13 +8,17 @@
 #      after it); KWin going away
 #      ends --idle with 1 and one line.
 #   2. GNOME Shell, which offers no idle protocol: Mutter's idle monitor on the session bus is
-#      the source. The saver shows a second after the start; a key through Mutter's
+#      the source. Started in the Activities overview (as at log-in), --idle leaves it and shows
+#      the saver full screen; after a key the overview is back, and a Super key (which the
+#      shell keeps to itself) that ends the saver leaves the overview as it was, shown or not. The saver shows a second after the start; a key through Mutter's
 #      RemoteDesktop API hides it and --idle goes on, and shows it again; an idle inhibition held
 #      in the real session manager (gnome-session with an empty session, gnome-session-inhibit)
 #      keeps it hidden until it has gone; the session bus going away ends --idle with 1 and one
 #      line.
 #   3. weston, which offers neither and has no idle monitor: one line naming what is missing and
-#      exit code 1, with a session bus and without one.
+#      exit code 3, with a session bus and without one: the code that the user unit names as
+#      one not to restart on (its Restart= and RestartPreventExitStatus= lines are checked
+#      here too, as no user manager runs on this machine to restart it).
 # Captures are left in build/native/wayland-idle/.
 #
 #   tests/wayland/idle.sh [BUILD]     (BUILD: the native build folder, build/native by default)
@@ -132,8 +136,38 @@ wait "$idler" || code=$?
 [ "$(wc -l <"$out/kwin.err")" -eq 1 ] || fail "kwin: not one line: $(cat "$out/kwin.err")"
 say "kwin: when KWin goes, --idle ends with 1: $(cat "$out/kwin.err")"
 
-# 2. GNOME Shell, out of its overview, with the real session manager beside it.
+# 2. GNOME Shell, started in its overview as at log-in: the saver shows full screen out of it
+# (the overview is left for it), and a key ends it with the overview shown again. The shell
+# keeps Super to itself and opens or closes the overview on its release, which takes the
+# keyboard from the saver: a Super that ends it leaves the overview as it was before the show,
+# shown or not. Each case is one --idle, ended by SIGTERM once the saver is hidden, so that no
+# next show changes the overview before it is looked at.
 mirukiwa_start_gnome 640x480 || fail "GNOME Shell did not start"
+[ "$(mirukiwa_gnome_overview)" = true ] || fail "gnome: it did not start in the overview"
+# overview_case NAME BEFORE KEY...: with the overview BEFORE (true or false), --idle 1 shows the
+# saver full screen in the core's frame with the overview hidden; the input program's key
+# command KEY... hides it; 0.5 s after, the overview is BEFORE again.
+overview_case() {
+  local name=$1 before=$2 shown
+  shift 2
+  if [ "$before" = true ]; then mirukiwa_gnome_overview on; else mirukiwa_gnome_overview off; fi
+  start_client "$name" --idle 1 --test-seed 13 --test-frames 2
+  shows "$name" 1
+  shown=$(mirukiwa_gnome_overview)
+  [ "$shown" = false ] || fail "$name: the saver shows, but the overview is $shown"
+  matches "$name-shown" || fail "$name: the screen is not the core's frame"
+  mirukiwa_input key "$@" || fail "$name: no key"
+  idle_hidden "$started" || fail "$name: the key did not hide the saver"
+  ends_by_term "$started" "$name: --idle"
+  sleep 0.5
+  [ "$(mirukiwa_gnome_overview)" = "$before" ] ||
+    fail "$name: after the saver, the overview is $(mirukiwa_gnome_overview), not $before"
+}
+overview_case gnome-overview-key true a
+overview_case gnome-overview-super true Super_L 300
+overview_case gnome-desktop-super false Super_L 300
+say "gnome: from the overview it shows full screen, and after a key or Super the overview is back; from the desktop, a Super that ends it opens no overview"
+# Out of its overview, with the real session manager beside it.
 mirukiwa_gnome_overview off
 mirukiwa_start_gnome_session || fail "no session manager"
 session=$MIRUKIWA_GNOME_SESSION_MANAGER_PID
@@ -165,15 +199,23 @@ mirukiwa_stop_gnome
 
 # 3. weston: no idle source, with its session bus and without one.
 mirukiwa_start_weston 640x480 || fail "weston did not start"
+code=0
 as_wayland_user dbus-run-session -- "$client" --idle 1 >"$out/weston-bus.out" \
-  2>"$out/weston-bus.err" && fail "weston: --idle ran"
+  2>"$out/weston-bus.err" || code=$?
+[ "$code" -eq 3 ] || fail "weston with a session bus: --idle ended with $code"
 code=0
 as_wayland_user "$client" --idle 1 >"$out/weston.out" 2>"$out/weston.err" || code=$?
-[ "$code" -eq 1 ] || fail "weston: --idle ended with $code"
+[ "$code" -eq 3 ] || fail "weston: --idle ended with $code"
+# The unit restarts it after a failure, but not after this one.
+unit=wayland/mirukiwa-wayland.service
+grep -qx "Restart=on-failure" "$unit" || fail "the unit does not restart on failure"
+grep -qE "^RestartSec=[1-5]$" "$unit" || fail "the unit's RestartSec is not short"
+grep -qE "^RestartPreventExitStatus=(.* )?$code( .*)?$" "$unit" ||
+  fail "the unit does not name exit code $code as one not to restart on"
 for log in weston-bus weston; do
   [ "$(wc -l <"$out/$log.err")" -eq 1 ] || fail "$log: not one line: $(cat "$out/$log.err")"
   grep -q "no idle source: .*ext_idle_notifier_v1.*org_kde_kwin_idle.*org.gnome.Mutter.IdleMonitor" \
     "$out/$log.err" || fail "$log: $(cat "$out/$log.err")"
-  say "$log: $(cat "$out/$log.err")"
+  say "$log: exit code 3, not restarted by the unit: $(cat "$out/$log.err")"
 done
 mirukiwa_stop_weston

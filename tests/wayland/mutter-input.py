@@ -10,7 +10,8 @@ which answers only a caller holding the name org.gnome.Screenshot, so this progr
 It reads one command a line on stdin and answers each with a line on stdout: "ok", "ok VALUE"
 or "error: ...":
 
-  key NAME          press and release a key (Tab, Escape, Return, space, Super_L, Shift_L, a-z)
+  key NAME [MS]     press and release a key (Tab, Escape, Return, space, Super_L, Shift_L, a-z),
+                    holding it down MS milliseconds (none by default)
   motion DX DY      move the pointer by that many logical pixels
   capture FILE      capture the whole stage (every monitor) to a PNG that the shell writes
   overview          whether the Activities overview is shown ("ok true" or "ok false")
@@ -19,6 +20,7 @@ or "error: ...":
 It answers "ready" once the session has started, and ends at the end of its input.
 """
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -46,10 +48,12 @@ class Session:
         call("org.gnome.Mutter.RemoteDesktop", self.path,
              "org.gnome.Mutter.RemoteDesktop.Session", method, args)
 
-    def key(self, name):
+    def key(self, name, hold=0):
         code = KEYS[name]
         for pressed in (True, False):
             self.session("NotifyKeyboardKeycode", GLib.Variant("(ub)", (code, pressed)))
+            if pressed and hold:
+                time.sleep(hold / 1000)
 
 
 def shell_overview(value=None):
@@ -72,8 +76,8 @@ def capture(path):
 
 
 def run(session, words):
-    if words[:1] == ["key"] and len(words) == 2 and words[1] in KEYS:
-        session.key(words[1])
+    if words[:1] == ["key"] and len(words) in (2, 3) and words[1] in KEYS:
+        session.key(words[1], int(words[2]) if len(words) == 3 else 0)
     elif words[:1] == ["motion"] and len(words) == 3:
         session.session("NotifyPointerMotionRelative",
                         GLib.Variant("(dd)", (float(words[1]), float(words[2]))))

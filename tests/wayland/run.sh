@@ -4,8 +4,8 @@
 #   1. Pixels: two outputs, the second at scale 2; under the test seam each output's capture is
 #      the core's frame of that output's logical size, pixel for pixel, in 2 x 2 blocks on the
 #      scaled one; a new scale starts that output afresh in its new field and leaves the
-#      other as it was. SIGTERM then ends it with 0 (the time it took is printed); so does one that
-#      comes while the client is held up, and SIGHUP there too.
+#      other as it was. SIGTERM then ends it by that signal (the time it took is printed); so does
+#      one that comes while the client is held up, and SIGHUP there too.
 #   2. Ending: a key typed with wtype ends it with 0; Tab does not. As full-screen toplevels (where
 #      a compositor has no layer shell), another workspace shown over it, which takes the
 #      keyboard from its surfaces without a key, ends it with 0 too; the keyboard moving from
@@ -19,19 +19,24 @@
 #   6. --idle (on org_kde_kwin_idle): it shows after a second without input and a key hides it
 #      and it goes on to show again; a second --idle ends with 0; waiting, it holds no buffer and
 #      sleeps; beside a copy started apart it shows nothing; an idle inhibitor keeps it hidden;
-#      SIGHUP, SIGTERM and SIGINT end it with 0 while it waits and while it shows.
+#      SIGHUP, SIGTERM and SIGINT end it by that signal while it waits and while it shows; after
+#      two shows on a 3840 x 2160 output and their hides, its resident memory is back near
+#      where it was before the first.
 #   8. A guest on the overlay layer: tiled and full-screen windows keep their places, states and
 #      focus through a run, it is in no list of windows, and notifications are below it.
 #   9. The pointer through a virtual pointer: placed again at the spot where it was when the
 #      saver started, it keeps it; a move by one pixel ends it with 0.
 #  10. Never unseen: while another surface holds the keyboard, on a seat with a keyboard it ends
-#      with 0 after a while, on a seat without one it runs on (overlay layer and toplevels).
+#      with 0 after a while, on a seat without one it runs on (overlay layer and toplevels);
+#      --idle hidden so tries again while the seat is still idle.
 #   7. Outputs: on sway nested in the headless one (its outputs are windows there, so one can
 #      really be removed by closing its window), removing an output while the client runs
 #      leaves it drawing on the other, and an output added gets a surface that it draws on.
 #  11. The focused output removed, with a keyboard on the seat: a key ends it or it has ended by
 #      itself with 0, and a new copy runs (overlay layer and toplevels).
 #  12. A storm of outputs, two removed at once, leaves it running; a key then ends it with 0.
+#  13. The ending key: a key ends it on its press, but it keeps its surfaces until that key's
+#      release, which no window gets; a key held down ends it after half a second.
 # Captures are left in build/native/wayland-tests/.
 #
 #   tests/wayland/run.sh [BUILD]     (BUILD: the native build folder, build/native by default)
@@ -141,10 +146,10 @@ matches pixels-3 HEADLESS-2 3 7 6 800 600 1 || fail "HEADLESS-2 at scale 1 is no
 matches pixels-4 HEADLESS-1 3 7 6 640 480 1 || fail "HEADLESS-1 changed with HEADLESS-2"
 as_wayland_user swaymsg output HEADLESS-2 scale 2 >/dev/null
 signalled "$started" TERM
-[ "$code" -eq 0 ] || fail "SIGTERM: exit code $code"
+[ "$code" -eq "$(signal_code TERM)" ] || fail "SIGTERM: exit code $code"
 # A generous bound; the figure itself is what to look at.
 [ "$elapsed" -lt 1000000 ] || fail "SIGTERM: it took $elapsed us"
-say "SIGTERM ends it with 0 after $elapsed us"
+say "SIGTERM ends it by that signal after $elapsed us"
 # A signal that comes while the client is held up (stopped here, as a frame far slower than
 # the interval would hold it) ends it as soon as it goes on; SIGHUP (which xss-lock sends) as
 # SIGTERM does.
@@ -157,8 +162,9 @@ for signal in TERM HUP; do
   # Gone already where the signal was not caught.
   kill -CONT "$started" 2>/dev/null || true
   exited "$started" 2
-  [ "$code" = 0 ] || fail "SIG$signal while held up: ended with '${code:-still running}'"
-  say "SIG$signal that comes while it is held up ends it with 0 once it goes on"
+  [ "$code" = "$(signal_code "$signal")" ] ||
+    fail "SIG$signal while held up: ended with '${code:-still running}'"
+  say "SIG$signal that comes while it is held up ends it by that signal once it goes on"
 done
 
 # 2. Keys. The seat has a keyboard only while wtype's virtual one exists, so wtype waits a
@@ -209,8 +215,7 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$code" -eq 0 ] || fail "a second copy ended with $code: $(cat "$out/second.out")"
 drawing single HEADLESS-1 || fail "the first copy stopped drawing"
 kill -0 "$first" || fail "the first copy ended"
-kill -TERM "$first"
-wait "$first" || fail "the first copy did not end with 0"
+ends_by_term "$first" "the first copy"
 say "a second copy ends with 0 after $elapsed ms, the first goes on drawing"
 
 # 4. The idle daemon: after a second without input it starts the client, which shows the
@@ -284,8 +289,7 @@ hidden_commits=$(($(commits) - before))
 as_wayland_user swaymsg workspace back_and_forth >/dev/null
 sleep 1
 shown_commits=$(($(commits) - before - hidden_commits))
-kill -TERM "$hidden"
-wait "$hidden" || fail "the hidden window's client did not end with 0"
+ends_by_term "$hidden" "the hidden window's client"
 [ "$hidden_commits" -eq 0 ] || fail "$hidden_commits commits in 2 s while hidden"
 [ "$shown_commits" -gt 5 ] || fail "only $shown_commits commits in 1 s once shown again"
 say "nothing is drawn while its surface is hidden ($shown_commits commits in the second after)"
@@ -341,8 +345,7 @@ wait_held idle-apart 1
 sleep 1.5
 [ "$(idle_held "$out/idler.out")" -eq 4 ] || fail "--idle showed beside a copy started apart"
 [ "$(idle_buffers "$idler")" -eq 0 ] || fail "--idle made buffers beside a copy started apart"
-kill -TERM "$apart"
-wait "$apart" || fail "the copy started apart did not end with 0"
+ends_by_term "$apart" "the copy started apart"
 say "--idle shows nothing while a copy started apart shows, and that copy's lock is kept"
 # An inhibitor keeps it hidden; waiting, it holds no buffer and sleeps.
 spawn_as_wayland_user "$inhibitor_client" >"$out/inhibitor.out" \
@@ -364,10 +367,10 @@ wait "$inhibitor" 2>/dev/null || true
 as_wayland_user wtype -s 300 -k Tab
 wait_held idler 6
 say "once the inhibitor has gone, --idle shows again"
-kill -TERM "$idler"
-wait "$idler" || fail "--idle did not end with 0 on SIGTERM"
+ends_by_term "$idler" "--idle"
 
-# SIGHUP, SIGTERM and SIGINT end --idle with 0, while it waits (--idle 60) and while it shows.
+# SIGHUP, SIGTERM and SIGINT end --idle by that signal, while it waits (--idle 60) and while it
+# shows.
 for signal in HUP TERM INT; do
   for state in waiting showing; do
     if [ "$state" = waiting ]; then
@@ -378,12 +381,33 @@ for signal in HUP TERM INT; do
       wait_held "idle-$signal-$state" 2
     fi
     signalled "$started" "$signal"
-    [ "$code" -eq 0 ] || fail "SIG$signal while $state: exit code $code"
+    [ "$code" -eq "$(signal_code "$signal")" ] || fail "SIG$signal while $state: exit code $code"
     # Generous: the figure is what to look at.
     [ "$elapsed" -lt 500000 ] || fail "SIG$signal while $state: it took $elapsed us"
-    say "SIG$signal ends --idle with 0 while $state, after $elapsed us"
+    say "SIG$signal ends --idle by that signal while $state, after $elapsed us"
   done
 done
+
+# A hide gives the shows' pictures back: with a 3840 x 2160 output, after the second hide (the
+# allocator returns the first show's large blocks by itself, and keeps the later ones) its
+# resident memory is near what it was before the first show. The bound is generous; the figures
+# are measured by scripts/measure-idle.sh.
+as_wayland_user swaymsg output HEADLESS-2 mode 3840x2160 scale 1 >/dev/null
+start_client idle-memory --idle 1 --test-seed 3 --test-frames 1
+[ -n "$(idle_source "$out/idle-memory.out")" ] || fail "no idle source"
+before=$(idle_rss "$started")
+for show in 1 2; do
+  wait_held idle-memory $((2 * show))
+  shown=$(idle_rss "$started")
+  as_wayland_user wtype -s 300 a
+  idle_hidden "$started" || fail "a key did not hide show $show"
+done
+after=$(idle_rss "$started")
+[ "$after" -lt $((2 * before + 1024)) ] ||
+  fail "resident after two shows and hides: $after kB, against $before kB before the first"
+ends_by_term "$started" "--idle after two shows"
+as_wayland_user swaymsg output HEADLESS-2 mode 800x600 scale 2 >/dev/null
+say "--idle resident: $before kB before the first show, $shown kB shown, $after kB after two hides"
 
 # 8. A guest on the overlay layer (on the headless sway, as 9 and 10 are, before 7 moves on to a
 # nested one): two tiled windows on HEADLESS-1 and a full-screen one on HEADLESS-2, which has
@@ -554,8 +578,7 @@ for role in overlay toplevel; do
   wait_held "unseen-alone-$role" 2
   exited "$alone" 4
   [ -z "$code" ] || fail "$role, no keyboard on the seat: it ended by itself with $code"
-  kill -TERM "$alone"
-  wait "$alone" || fail "$role, no keyboard on the seat: SIGTERM did not end it with 0"
+  ends_by_term "$alone" "$role, no keyboard on the seat"
   spawn_as_wayland_user wtype -s 60000 -k Tab &
   typist=$!
   pids+=("$typist")
@@ -570,8 +593,75 @@ for role in overlay toplevel; do
   client_env=()
   say "$role: never reached by the keyboard of the seat, it ends with 0 after $elapsed ms; with no keyboard there it runs on"
 done
+# --idle whose show the holders keep out of sight: the unseen rule hides it, and it shows again
+# while the seat is still idle, with no input.
+spawn_as_wayland_user wtype -s 60000 -k Tab &
+typist=$!
+pids+=("$typist")
+sleep 0.5
+start_client unseen-idle --idle 1 --test-seed 7 --test-frames 1
+wait_held unseen-idle 2
+start=$(date +%s%N)
+idle_hidden "$started" || true
+idle_hidden "$started" || fail "--idle kept out of sight: the unseen rule did not hide it"
+wait_held unseen-idle 4
+elapsed=$((($(date +%s%N) - start) / 1000000))
+ends_by_term "$started" "--idle kept out of sight"
+kill -TERM "$typist"
+wait "$typist" || true
+say "--idle kept out of sight: hidden by the unseen rule, it shows again $elapsed ms after its first show, the seat still idle"
 kill -TERM "${holders[@]}"
 for pid in "${holders[@]}"; do wait "$pid" || true; done
+
+# 13. The ending key stays with the saver: a key ends it on its press, but its surfaces stay
+# (as the client's trace shows) until that key's release, which therefore reaches no window: the
+# window that gets the keyboard back sees no key at all. A key held longer ends it after half a
+# second, while it is still down.
+spawn_as_wayland_user env WAYLAND_DEBUG=1 "$client" --window >/dev/null 2>"$out/held-window.trace" &
+traced_window=$!
+pids+=("$traced_window")
+sleep 0.5
+spawn_as_wayland_user env WAYLAND_DEBUG=1 "$client" --test-seed 7 --test-frames 1 \
+  >"$out/held.out" 2>"$out/held.trace" &
+saver=$!
+pids+=("$saver")
+wait_held held 2
+as_wayland_user wtype -s 300 -P a -s 300 -p a -s 500
+exited "$saver" 3
+[ "$code" = 0 ] || fail "a key held 300 ms: the saver ended with '${code:-still running}'"
+python3 - "$out/held.trace" <<'END' || fail "the saver's surfaces went before the key's release"
+import re, sys
+trace = open(sys.argv[1]).read().splitlines()
+def first(pattern):
+    return next((i for i, line in enumerate(trace) if re.search(pattern, line)), None)
+# wtype's own keymap gives the key its code.
+press = first(r"wl_keyboard@\d+\.key\(\d+, \d+, \d+, 1\)")
+key = re.search(r"key\(\d+, \d+, (\d+), 1\)", trace[press]).group(1) if press is not None else "-"
+release = first(r"wl_keyboard@\d+\.key\(\d+, \d+, %s, 0\)" % key)
+gone = first(r"-> wl_surface@\d+\.destroy\(\)")
+print("wayland test: trace lines: press %s, release %s, first surface destroyed %s" % (press, release, gone))
+sys.exit(0 if press is not None and release is not None and press < release < gone else 1)
+END
+grep -q "wl_keyboard@[0-9]*\.enter" "$out/held-window.trace" ||
+  fail "the window never got the keyboard back"
+keys=$(grep -c "wl_keyboard@[0-9]*\.key(" "$out/held-window.trace" || true)
+[ "$keys" -eq 0 ] || fail "the window got $keys key events: $(grep "wl_keyboard@[0-9]*\.key(" "$out/held-window.trace")"
+say "a key ends it on its release, its surfaces kept until then; the window behind gets no key"
+start_client held-long --test-seed 7 --test-frames 1
+long=$started
+wait_held held-long 2
+spawn_as_wayland_user wtype -s 300 -P a -s 2000 -p a &
+typist=$!
+pids+=("$typist")
+sleep 0.3
+start=$(date +%s%N)
+exited "$long" 2
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ "$code" = 0 ] || fail "a key held 2 s: the saver ended with '${code:-still running}'"
+kill -0 "$typist" 2>/dev/null || fail "a key held 2 s: the saver waited for its release"
+say "a key held down ends it after about half a second ($elapsed ms after the press), still down"
+wait "$typist" || true
+ends_by_term "$traced_window" "the window"
 
 # 7. Outputs, on sway nested in the headless one with two outputs (windows WL-1 and WL-2 side
 # by side on HEADLESS-1).
@@ -623,8 +713,7 @@ data = open(sys.argv[1], "rb").read()
 sys.exit(0 if data.count(b"\xff\xff\xff") * 3 < len(data) // 2 else 1)
 END
 drawing outputs-kept WL-1 || fail "it stopped drawing on WL-1 when $new came"
-kill -TERM "$moving"
-wait "$moving" || fail "it did not end with 0 after the outputs changed"
+ends_by_term "$moving" "after the outputs changed"
 MIRUKIWA_WAYLAND_RUNTIME=$saved_runtime
 say "an output removed takes its surface with it, one added gets its own, the rest go on"
 
@@ -705,8 +794,7 @@ for role in overlay toplevel; do
   after=$started
   drawing "after-$role" "$kept" || fail "$role: a new copy does not draw"
   kill -0 "$after" || fail "$role: a new copy ended at once"
-  kill -TERM "$after"
-  wait "$after" || fail "$role: the new copy did not end with 0"
+  ends_by_term "$after" "$role: the new copy"
   say "$role: the focused output $focused removed, $how with 0, and a new copy runs"
 done
 

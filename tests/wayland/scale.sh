@@ -5,7 +5,9 @@
 #      with the output's new size, never with the old), which shows the core's frame of the new
 #      field there, and the other output goes on; the client's peak memory stays near one set of
 #      buffers per output (its figures are printed). A 1920 x 1080 output changed to scale 2
-#      makes no buffers of the old size at the new scale: the peak stays where it was.
+#      makes no buffers of the old size at the new scale: the peak stays where it was. As
+#      full-screen toplevels, over that output's scale going to 1 and back to 2, no commit in
+#      the client's WAYLAND_DEBUG trace is larger than the configure acknowledged before it.
 #   2. sway: an output whose buffers cannot be made (wider than a buffer may be) shows nothing
 #      and says so once on stderr, while the saver goes on on the other; once no output can
 #      show it, it ends with 1.
@@ -143,8 +145,7 @@ set_kb=$(((8192 * 8192 * 4 * 4 + 640 * 480 * 4 * 4) / 1024))
 say "peak memory ${before} kB at scale 1, ${after} kB after scale 3 (one set: ${set_kb} kB)"
 [ "$after" -le $((before + before / 10)) ] || fail "the new scale raised the peak memory"
 [ "$after" -le $((set_kb + set_kb / 4 + 65536)) ] || fail "more than one set of buffers"
-kill -TERM "$started"
-wait "$started" || fail "it did not end with 0 after the new scale"
+ends_by_term "$started" "after the new scale"
 say "an 8192x8192 output at scale 3 shows the core's frame in 3x3 blocks, and the other goes on"
 as_wayland_user swaymsg output HEADLESS-2 mode 1920x1080 scale 1 >/dev/null
 start_client double --test-seed 7 --test-frames 6 --count 3
@@ -155,8 +156,62 @@ held double "held 6 960x540 scale 2"
 after=$(peak "$started")
 say "peak memory ${before} kB at 1920x1080, ${after} kB after scale 2"
 [ "$after" -le $((before + before / 10)) ] || fail "scale 2 raised the peak memory"
-kill -TERM "$started"
-wait "$started" || fail "it did not end with 0 after scale 2"
+ends_by_term "$started" "after scale 2"
+# As full-screen toplevels (GNOME's and weston's role), under WAYLAND_DEBUG: over the scale going
+# to 1 and back to 2, no commit carries a buffer larger, in logical pixels, than the last
+# configure the client acknowledged (xdg-shell makes that size a maximum): the larger size waits
+# for its configure.
+client_env=(MIRUKIWA_WAYLAND_NO_OVERLAY=1 WAYLAND_DEBUG=1)
+start_client traced --test-seed 7 --test-frames 6 --count 3
+client_env=()
+held traced "held 6 960x540 scale 2"
+as_wayland_user swaymsg output HEADLESS-2 scale 1 >/dev/null
+held traced "held 6 1920x1080 scale 1"
+shows traced HEADLESS-2 3 7 6 1920 1080 1 || fail "as a toplevel at scale 1 it is not the core's frame"
+as_wayland_user swaymsg output HEADLESS-2 scale 2 >/dev/null
+for _ in $(seq 50); do
+  [ "$(grep -c "^held 6 960x540 scale 2$" "$out/traced.out")" -ge 2 ] && break
+  sleep 0.1
+done
+ends_by_term "$started" "as toplevels, after scale 1 and 2"
+python3 - "$out/traced.err" <<'END' || fail "a commit was larger than the configure it followed"
+import re, sys
+# Each toplevel's wl_surface, its last configure acknowledged, and the buffers as made.
+toplevel_of, surface_of, pending, acked = {}, {}, {}, {}
+buffers, scale, attached = {}, {}, {}
+commits = larger = 0
+for line in open(sys.argv[1]):
+    if m := re.search(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)", line):
+        surface_of[m[1]] = m[2]
+    elif m := re.search(r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line):
+        toplevel_of[m[2]] = m[1]
+    elif m := re.search(r" xdg_toplevel@(\d+)\.configure\((\d+), (\d+),", line):
+        pending[toplevel_of.get(m[1])] = (int(m[2]), int(m[3]))
+    elif m := re.search(r"-> xdg_surface@(\d+)\.ack_configure\(", line):
+        acked[surface_of.get(m[1])] = pending.get(m[1], (0, 0))
+    elif m := re.search(r"-> wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@(\d+), \d+, (\d+), (\d+),", line):
+        buffers[m[1]] = (int(m[2]), int(m[3]))
+    elif m := re.search(r"-> wl_surface@(\d+)\.set_buffer_scale\((\d+)\)", line):
+        scale[m[1]] = int(m[2])
+    elif m := re.search(r"-> wl_surface@(\d+)\.attach\(wl_buffer@(\d+),", line):
+        attached[m[1]] = m[2]
+    elif m := re.search(r"-> wl_surface@(\d+)\.commit\(\)", line):
+        buffer = attached.pop(m[1], None)
+        if buffer is None or m[1] not in acked:
+            continue
+        commits += 1
+        block = scale.get(m[1], 1)
+        width, height = buffers[buffer][0] // block, buffers[buffer][1] // block
+        most = acked[m[1]]
+        # 0 leaves that side to the client.
+        if (most[0] and width > most[0]) or (most[1] and height > most[1]):
+            larger += 1
+            print("%dx%d after a configure of %dx%d: %s" % (width, height, *most, line.strip()))
+print("wayland scale test: %d commits with a buffer over the scale changes, %d larger than the "
+      "configure acknowledged before" % (commits, larger))
+sys.exit(1 if larger or not commits else 0)
+END
+say "as toplevels, a scale change commits no buffer larger than the configure it follows"
 
 # 2. An output wider than any buffer may be (its pool's size is a 32-bit number) shows nothing.
 as_wayland_user swaymsg output HEADLESS-2 mode 800x600 scale 1 >/dev/null
@@ -194,8 +249,7 @@ mirukiwa_start_kwin 1920x1080 1 1.5 || fail "KWin did not start"
 start_client kwin --test-seed 7 --test-frames 6 --count 3
 held kwin "held 6 1440x810 scale 2"
 kwin_shows kwin 3 7 6 1440 810 2 || fail "KWin at 1.5 does not show the core's frame"
-kill -TERM "$started"
-wait "$started" || fail "it did not end with 0 on KWin"
+ends_by_term "$started" "on KWin"
 mirukiwa_stop_compositor
 say "on KWin at 1.5 every field pixel is a whole 2x2 block of the core's frame"
 # 1281 x 721 at 2.5 are 3203 x 1803 physical pixels: 1067 x 601 blocks of 3, and two columns.
@@ -203,8 +257,7 @@ mirukiwa_start_kwin 1281x721 1 2.5 || fail "KWin did not start"
 start_client kwin-odd --test-seed 7 --test-frames 6 --count 3
 held kwin-odd "held 6 1067x601 scale 3"
 kwin_shows kwin-odd 3 7 6 1067 601 3 || fail "KWin at 2.5 does not show the core's frame"
-kill -TERM "$started"
-wait "$started" || fail "it did not end with 0 on KWin"
+ends_by_term "$started" "on KWin"
 mirukiwa_stop_compositor
 say "on KWin at 2.5 every field pixel is a whole 3x3 block, and the pixels past them the background"
 
@@ -225,6 +278,5 @@ as_wayland_user sh -c 'cd "$0" && exec weston-screenshooter' "$MIRUKIWA_WAYLAND_
   fail "weston-screenshooter failed"
 convert "$MIRUKIWA_WAYLAND_RUNTIME"/wayland-screenshot-*.png "$out/weston.ppm"
 "$check" "$out/weston.ppm" 3 7 6 320 240 1 || fail "weston's screenshot is not the core's frame"
-kill -TERM "$started"
-wait "$started" || fail "it did not end with 0 on weston"
+ends_by_term "$started" "on weston"
 say "weston's screenshooter sees the saver opaque"

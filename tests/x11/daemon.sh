@@ -5,9 +5,11 @@
 # (one started without -auth, so that every local user may connect). Then:
 #   1. xscreensaver-command --activate;
 #   2. a mirukiwa process below the daemon runs, and the screen shows the sheet's craft, whole;
-#   3. xscreensaver-command --deactivate: the process is gone within 1 s, with exit code 0;
-#   4. activated again, the new mirukiwa in the daemon's window ends with exit code 0 on SIGHUP
-#      (as xss-lock ends the program it started).
+#   3. xscreensaver-command --cycle: the daemon's SIGTERM ends the hack by that signal, and the
+#      daemon's log says it "exited normally with SIGTERM"; then --deactivate: the next one is
+#      gone within 1 s, ended by SIGTERM too;
+#   4. activated again, the new mirukiwa in the daemon's window ends by SIGHUP on SIGHUP (as
+#      xss-lock ends the program it started).
 # How the daemon's hack ends is followed with strace (daemon-hack.sh). The screen is left in
 # build/native/x11-tests/daemon.png.
 #
@@ -93,6 +95,21 @@ echo "daemon test: mirukiwa runs as $mirukiwa_test_user in process $hack: $(tr '
 found=$(shows_ufos "$find_ufos" "$out/daemon.png") || fail "no UFO on the screen (see $out/daemon.png)"
 echo "daemon test: the screen shows UFOs: $found"
 
+# --cycle: the daemon ends the hack with SIGTERM, waits for it, and says how it ended; a new
+# one takes its place.
+cycled=$hack
+as_user xscreensaver-command --cycle >/dev/null
+end=$(ending "$out/hack-$cycled.end") || fail "mirukiwa still runs 1 s after --cycle"
+[ "$end" = "killed by SIGTERM" ] || fail "mirukiwa $end after --cycle"
+for _ in $(seq 100); do
+  said=$(grep -a "pid $cycled (mirukiwa)" "$out/daemon.log" | grep -a "exited\|terminated" || true)
+  [ -n "$said" ] && break
+  sleep 0.02
+done
+grep -q "exited normally with SIGTERM" <<<"$said" || fail "after --cycle the daemon's log says: '$said'"
+echo "daemon test: --cycle: mirukiwa was $end, and the daemon's log says: ${said##*: }"
+started_hack "$cycled"
+
 start=$(date +%s%N)
 as_user xscreensaver-command --deactivate >/dev/null
 while elapsed=$((($(date +%s%N) - start) / 1000000)) && [ "$elapsed" -le 1000 ]; do
@@ -103,8 +120,8 @@ while elapsed=$((($(date +%s%N) - start) / 1000000)) && [ "$elapsed" -le 1000 ];
 done
 [ "$elapsed" -le 1000 ] || fail "mirukiwa still runs 1 s after --deactivate"
 end=$(ending "$out/hack-$hack.end") || fail "strace saw no end of mirukiwa"
-[ "$end" = "exited with 0" ] || fail "mirukiwa $end after --deactivate"
-echo "daemon test: mirukiwa gone ${elapsed} ms after --deactivate; it $end"
+[ "$end" = "killed by SIGTERM" ] || fail "mirukiwa $end after --deactivate"
+echo "daemon test: mirukiwa gone ${elapsed} ms after --deactivate; it was $end"
 
 # SIGHUP to the hack that draws in the daemon's window.
 first=$hack
@@ -115,5 +132,5 @@ window=$(window_of "$hack")
 sleep 0.5
 kill -HUP "$hack"
 end=$(ending "$out/hack-$hack.end") || fail "mirukiwa still runs 1 s after SIGHUP"
-[ "$end" = "exited with 0" ] || fail "mirukiwa $end on SIGHUP"
+[ "$end" = "killed by SIGHUP" ] || fail "mirukiwa $end on SIGHUP"
 echo "daemon test: mirukiwa in the daemon's window $window $end on SIGHUP"

@@ -9,8 +9,8 @@
 #      daemon gave it (XSCREENSAVER_WINDOW), which covers the screen, and the screen shows the
 #      sheet's craft, whole, in the sheet's colours: seven of them, the count of the user's
 #      settings file (~/.config/mirukiwa/mirukiwa.ini), where the theme's own default is two;
-#   3. mate-screensaver-command --deactivate: that mirukiwa ends with exit code 0 (followed with
-#      strace, daemon-hack.sh).
+#   3. mate-screensaver-command --deactivate: the daemon's SIGTERM ends that mirukiwa by that
+#      signal (followed with strace, daemon-hack.sh).
 # The screens are left in build/native/x11-tests/mate-preferences.png and mate.png. Run as root
 # with the mirukiwa package installed (tests/x11/package.sh runs it so).
 #
@@ -182,8 +182,8 @@ import -window root "$out/mate-count.png"
 [ "$whole" -ge 5 ] || fail "$whole whole craft on the screen, not the file's seven (see $out/mate-count.png)"
 echo "mate test: the screen shows $whole whole craft, of the seven in the user's settings file"
 
-# 3. Deactivated, it ends with 0.
+# 3. Deactivated, it ends by the daemon's SIGTERM.
 session_user mate-screensaver-command --deactivate >/dev/null || fail "--deactivate"
 end=$(ending "$out/mate-$hack.end" 2000) || fail "mirukiwa still runs 2 s after --deactivate"
-[ "$end" = "exited with 0" ] || fail "mirukiwa $end after --deactivate"
+[ "$end" = "killed by SIGTERM" ] || fail "mirukiwa $end after --deactivate"
 echo "mate test: mirukiwa $end after --deactivate"

@@ -151,17 +151,17 @@ for _ in $(seq 10); do
   fi
 done
 # end_shown PID SHOWN WHAT: ends the installed program PID with SIGTERM; it must have shown its
-# UFOs (SHOWN not empty) and end with 0.
+# UFOs (SHOWN not empty) and end by that signal.
 end_shown() {
   local code=0
   kill -TERM "$1"
   wait "$1" || code=$?
   [ -n "$2" ] || fail "the installed $3 shows no UFO"
-  [ "$code" -eq 0 ] || fail "the installed $3 ended with $code on SIGTERM"
+  [ "$code" -eq $((128 + $(kill -l TERM))) ] || fail "the installed $3 ended with $code on SIGTERM"
 }
 end_shown "$hack" "$seen" "$program"
 mirukiwa_stop_display
-echo "package test: the installed program draws UFOs and ends with 0 on SIGTERM"
+echo "package test: the installed program draws UFOs and ends by SIGTERM on SIGTERM"
 # Its theme entry for MATE's screen saver, which the desktop's own checker takes.
 desktop-file-validate --no-hints /usr/share/applications/screensavers/mirukiwa.desktop ||
   fail "desktop-file-validate refuses the theme entry"
@@ -189,11 +189,13 @@ for _ in $(seq 10); do
 done
 end_shown "$client" "$shown" "$wayland_program"
 mirukiwa_stop_sway
-echo "package test: the installed mirukiwa-wayland shows the core's frame and ends with 0 on SIGTERM"
+echo "package test: the installed mirukiwa-wayland shows the core's frame and ends by SIGTERM on it"
 
 # The user unit: systemd's own check finds nothing to say (its manual page is there too), it is
 # off for every user, and the README's one command turns it on in the graphical session. Its
-# command waits on sway without drawing until SIGTERM ends it with 0.
+# command waits on sway without drawing until SIGTERM ends it by that signal, which systemd counts
+# as a clean stop. No user manager runs on this machine, so that the unit's restart is checked by
+# its lines: it restarts after a failure, soon, but not on the exit code of no idle source.
 unit=/usr/lib/systemd/user/mirukiwa-wayland.service
 unit_home=$(mirukiwa_test_folder)
 unit_runtime=$(mirukiwa_test_folder)
@@ -212,6 +214,9 @@ as_unit_user systemctl --user --no-reload enable mirukiwa-wayland.service >/dev/
   fail "enabled, the unit is not wanted by graphical-session.target"
 command=$(sed -n 's/^ExecStart=//p' "$unit")
 [ "$command" = "$wayland_program --idle" ] || fail "the unit runs '$command'"
+[ "$(sed -n 's/^Restart=//p' "$unit")" = on-failure ] || fail "the unit does not restart on failure"
+[ "$(sed -n 's/^RestartPreventExitStatus=//p' "$unit")" = 3 ] ||
+  fail "the unit does not keep from restarting on 3 (no idle source)"
 rm -rf "$unit_home" "$unit_runtime"
 mirukiwa_start_sway 640x480 || fail "no compositor for the unit's command"
 # shellcheck disable=SC2086
@@ -224,7 +229,7 @@ kill -0 "$client" || fail "the unit's command ended: $(cat "$build/package/unit.
 kill -TERM "$client"
 code=0
 wait "$client" || code=$?
-[ "$code" -eq 0 ] || fail "the unit's command ended with $code on SIGTERM"
+[ "$code" -eq $((128 + $(kill -l TERM))) ] || fail "the unit's command ended with $code on SIGTERM"
 mirukiwa_stop_sway
 echo "package test: the user unit passes systemd-analyze verify, is off until enabled, and waits"
 
