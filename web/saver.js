@@ -135,6 +135,9 @@ function stop() {
 // holds no wake lock: the display may still sleep.
 function enterSaver() {
   if (document.fullscreenElement) return;
+  // Every saver mode sees its own first position; the first may come before the page hears
+  // that full screen has begun.
+  core.MouseMovedAway(-1, -1);
   // Refused without a user's gesture or where full screen is not allowed: the page stays.
   document.documentElement.requestFullscreen().catch(() => {});
 }
@@ -151,15 +154,14 @@ document.addEventListener("keydown", (event) => {
     enterSaver();
   }
 });
-// Screen coordinates: entering full screen moves the page's own origin, not the pointer.
-document.addEventListener("pointermove", (event) => {
+// Every pointer event says where the pointer is, a press too. Screen coordinates: entering full
+// screen moves the page's own origin, not the pointer.
+function pointerSeen(event) {
   if (!document.fullscreenElement) return;
   if (core.MouseMovedAway(Math.round(event.screenX), Math.round(event.screenY))) leaveSaver();
-});
-document.addEventListener("fullscreenchange", () => {
-  // Every saver mode sees its own first position.
-  core.MouseMovedAway(-1, -1);
-});
+}
+document.addEventListener("pointermove", pointerSeen);
+document.addEventListener("pointerdown", pointerSeen);
 document.addEventListener("visibilitychange", run);
 addEventListener("resize", start);
 
