@@ -2,7 +2,8 @@
 # Sets everything up and runs every test: the portable core natively, then the same unit tests
 # and the end-to-end tests of the real Mirukiwa.scr as 32-bit and 64-bit Windows programs under
 # Wine, on a virtual display; the X11 hack under the real XScreenSaver daemon and its Debian
-# package; a short run of each fuzzer; every screen; last the release and its setup program.
+# package; the web page in headless Chromium; a short run of each fuzzer; every screen; last the
+# release and its setup program.
 # Each part is one function below, run in the order of `parts`; a failing part does not stop
 # the others, and the exit code says whether all passed. (A part runs as a condition, where
 # set -e stops nothing: each of its steps that must not fail returns.)
@@ -56,6 +57,14 @@ part_linux() {
   return $status
 }
 
+# The web page in Debian's headless Chromium, served over HTTP from build/web (under a minute):
+# its frames against the native core's, the rectangles it puts, the full-screen ending rules, a
+# hidden page, bad settings, the panel and a new window size.
+part_web() {
+  echo "== tests: web"
+  tests/web/run.sh
+}
+
 # The parsers of outside input under libFuzzer: each fuzzer replays its seeds and past findings,
 # then all search side by side for MIRUKIWA_FUZZ_SECONDS (20 by default). A new finding is left
 # in build/fuzz/findings.
@@ -107,7 +116,7 @@ part_release() {
   return $status
 }
 
-parts=(builds linux fuzz screens release)
+parts=(builds linux web fuzz screens release)
 status=0
 for part in "${parts[@]}"; do
   "part_$part" || status=1

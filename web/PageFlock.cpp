@@ -88,8 +88,8 @@ uint32_t* StartFlock(int32_t width, int32_t height, int32_t scale, int32_t count
 // holds them.
 int32_t StepFrame(uint32_t now) {
   const PixelView picture = Picture();
-  const FrameDamage damage = StepFrame(page.flock, page.cache, picture, page.random,
-                                       [now] { return now; });
+  const FrameDamage damage =
+      StepFrame(page.flock, page.cache, picture, page.random, [now] { return now; });
   const int32_t count = damage.whole ? 1 : damage.count;
   for (int32_t k = 0; k < count; ++k) {
     const Rect r = damage.whole ? Rect{0, 0, picture.width, picture.height}

@@ -186,7 +186,8 @@ form.addEventListener("submit", (event) => {
     if (query.has(name)) query.set(name, settings[name]);
   }
   try {
-    localStorage.setItem(storageKey, JSON.stringify({ count: settings.count, speed: settings.speed }));
+    const { count, speed } = settings;
+    localStorage.setItem(storageKey, JSON.stringify({ count, speed }));
   } catch {
     // No storage: the values hold until the page is left.
   }

@@ -16,12 +16,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: web_reference_frame WIDTH HEIGHT COUNT SEED FRAMES OUT.ppm\n");
     return 2;
   }
-  const auto number = [&](int at) { return static_cast<int32_t>(std::strtol(argv[at], nullptr, 0)); };
+  const auto number = [&](int at) {
+    return static_cast<int32_t>(std::strtol(argv[at], nullptr, 0));
+  };
   std::vector<mirukiwa::FrameDamage> damages;
-  const mirukiwa::test::Picture picture =
-      mirukiwa::test::CoreFrame(number(1), number(2), number(3),
-                                static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 0)),
-                                number(5), &damages);
+  const mirukiwa::test::Picture picture = mirukiwa::test::CoreFrame(
+      number(1), number(2), number(3), static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 0)),
+      number(5), &damages);
   std::ofstream out(argv[6], std::ios::binary);
   out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
   for (const uint32_t p : picture.pixels) {

@@ -97,7 +97,8 @@ async function closeClean({ page, problems }) {
 
 // The test seam's held frame: the page has made `frames` frames and stopped.
 async function held(page, frames) {
-  await page.waitForFunction((n) => document.documentElement.dataset.held === String(n), {}, frames);
+  const done = (n) => document.documentElement.dataset.held === String(n);
+  await page.waitForFunction(done, {}, frames);
 }
 
 function readPpm(path) {
@@ -159,7 +160,8 @@ const frameCases = [
   { ratio: 1.5, scale: 2, count: 10, frames: 40 },
 ];
 for (const { ratio, scale, count, frames } of frameCases) {
-  test(`frame ${frames} at device pixel ratio ${ratio} is the native core's in ${scale} x ${scale} blocks`, async () => {
+  const name = `frame ${frames} at device pixel ratio ${ratio} is the native core's in blocks`;
+  test(`${name} of ${scale} x ${scale}`, async () => {
     const opened = await open(`?count=${count}&speed=50&test-seed=${seed}&test-frames=${frames}`, {
       width: 300,
       height: 180,
@@ -177,7 +179,7 @@ for (const { ratio, scale, count, frames } of frameCases) {
   });
 }
 
-test("a frame without a colour change puts only the rectangles the frame step changed", async () => {
+test("a frame without a colour change puts only the rectangles that its step changed", async () => {
   const width = 400;
   const height = 240;
   const scale = 2;
@@ -261,22 +263,23 @@ test("a hidden page makes no frames, and a page shown again goes on a period lat
   const cdp = await page.createCDPSession();
   const { windowId } = await cdp.send("Browser.getWindowForTarget");
   const frames = () => page.evaluate(() => window.mirukiwaRecord.frames);
-  await pause(500);
+  await pause(4 * period);
   assert.ok((await frames()) >= 3);
 
   await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "minimized" } });
-  await page.waitForFunction(() => document.hidden);
+  // Polled by a timer: a hidden page has no animation frames.
+  await page.waitForFunction(() => document.hidden, { polling: 20 });
   const hidden = await frames();
   await pause(5000);
   assert.equal(await frames(), hidden, "frames while hidden");
 
   await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
-  await page.waitForFunction(() => !document.hidden);
+  await page.waitForFunction(() => !document.hidden, { polling: 20 });
   await pause(period / 3);
   assert.equal(await frames(), hidden, "a frame sooner than a period after the show");
   await pause(10 * period);
   const shown = (await frames()) - hidden;
-  assert.ok(shown >= 5 && shown <= 11, `${shown} frames in 10.5 periods`);
+  assert.ok(shown >= 5 && shown <= 11, `${shown} frames in 10 periods`);
   await closeClean(opened);
 });
 
@@ -297,7 +300,8 @@ const settingCases = [
   { stored: '{"count": 7}', query: "count=4", count: 4, speed: 200 },
 ];
 for (const { query = "", stored, count, speed } of settingCases) {
-  test(`settings: ${query || "no address values"}${stored ? `, stored ${stored}` : ""}`, async () => {
+  const name = `settings: ${query || "no address values"}${stored ? `, stored ${stored}` : ""}`;
+  test(name, async () => {
     const opened = await openPage(chromium.browser, { width: 200, height: 160, setup: instrument });
     const { page } = opened;
     if (stored !== undefined) {
@@ -350,7 +354,8 @@ test("the panel stores what it sets, in the limits, and shows the dialog's texts
   await type("speed", "75");
   await page.click("button[type=submit]");
   await page.waitForFunction(() => window.mirukiwaRecord.periods.at(-1) === 75);
-  assert.equal(await page.evaluate(() => localStorage.getItem("mirukiwa")), '{"count":10,"speed":75}');
+  const stored = await page.evaluate(() => localStorage.getItem("mirukiwa"));
+  assert.equal(stored, '{"count":10,"speed":75}');
   // Cancel shows again the values in use.
   await type("count", "4");
   await page.click("button[type=reset]");
