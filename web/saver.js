@@ -84,6 +84,7 @@ const clock = testSeed === null ? dayTime : (frame) => (testSeed + frame) >>> 0;
 let image = null;
 let frames = 0;
 let timer = 0;
+let ratio = null;
 
 // A fresh start in a field of the window's CSS size: every pixel of the flock is a block of the
 // whole device-pixel ratio (1.5 gives 2), and the canvas holds exactly those device pixels.
@@ -101,6 +102,10 @@ function start() {
   image = new ImageData(bytes, canvas.width, canvas.height);
   frames = 0;
   delete document.documentElement.dataset.held;
+  // A new pixel ratio (another screen, a zoom) with no new size starts afresh as well.
+  ratio?.removeEventListener("change", start);
+  ratio = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+  ratio.addEventListener("change", start);
   run();
 }
 
@@ -150,7 +155,8 @@ canvas.addEventListener("click", enterSaver);
 document.addEventListener("keydown", (event) => {
   if (document.fullscreenElement) {
     if (event.key !== "Tab") leaveSaver();
-  } else if (!form.contains(event.target) && !["Tab", "Escape"].includes(event.key)) {
+  } else if (!form.contains(event.target) && !event.repeat && event.key !== "Tab" &&
+             event.key !== "Escape") {
     enterSaver();
   }
 });

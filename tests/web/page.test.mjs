@@ -374,17 +374,28 @@ test("the panel stores what it sets, in the limits, and shows the dialog's texts
   await closeClean(english);
 });
 
-test("a new window size starts afresh in the new field", async () => {
-  const frames = 6;
-  const opened = await open(`?count=4&speed=50&test-seed=${seed}&test-frames=${frames}`, {
-    width: 240,
-    height: 160,
+// A new size, and a new size at a new pixel ratio: the page starts afresh in the new field at
+// the new scale, frame 1 again. (The browser's emulation of a new ratio alone tells the page
+// nothing, neither a resize nor a change of its resolution query.)
+const restartCases = [
+  { name: "a new window size", width: 280, height: 200, ratio: 1, scale: 1 },
+  { name: "a new window size at a new pixel ratio", width: 260, height: 150, ratio: 2, scale: 2 },
+];
+for (const { name, width, height, ratio, scale } of restartCases) {
+  test(`${name} starts afresh in the new field`, async () => {
+    const frames = 6;
+    const opened = await open(`?count=4&speed=50&test-seed=${seed}&test-frames=${frames}`, {
+      width: 240,
+      height: 160,
+    });
+    const { page } = opened;
+    await held(page, frames);
+    await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    const started = (w) => document.querySelector("canvas").width === w;
+    await page.waitForFunction(started, {}, width * scale);
+    await held(page, frames);
+    const native = nativeFrame(width, height, 4, frames);
+    assert.equal(differences(await canvasPixels(page), native, scale), 0);
+    await closeClean(opened);
   });
-  const { page } = opened;
-  await held(page, frames);
-  await page.setViewport({ width: 280, height: 200 });
-  await page.waitForFunction(() => document.querySelector("canvas").width === 280);
-  await held(page, frames);
-  assert.equal(differences(await canvasPixels(page), nativeFrame(280, 200, 4, frames), 1), 0);
-  await closeClean(opened);
-});
+}
