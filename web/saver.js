@@ -65,13 +65,10 @@ function storedSettings() {
 // after them.
 const query = new URLSearchParams(location.search);
 const settings = {};
-function readSettings() {
-  const stored = storedSettings();
-  for (const name of ["count", "speed"]) {
-    settings[name] = settingValue(query.has(name) ? query.get(name) : stored[name], limits[name]);
-  }
+const stored = storedSettings();
+for (const name of ["count", "speed"]) {
+  settings[name] = settingValue(query.has(name) ? query.get(name) : stored[name], limits[name]);
 }
-readSettings();
 
 // The tests' seam, as the Linux programs' --test-seed and --test-frames: a fixed seed, frame k
 // composed at "time" seed + k, and a picture that holds still after that many frames.
