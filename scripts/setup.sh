@@ -40,11 +40,12 @@ desktops=(kwin-wayland kde-spectacle qtwayland5 gnome-shell dbus gnome-session-b
 fuzz=(clang libclang-rt-dev)
 # The web page: clang 14 for WebAssembly with the wasm32 C and C++ runtimes and its linker (no
 # SDK), and what its tests and scripts run: Debian's Chromium (the headless shell for the tests,
-# the full browser for a look) and Node.js, which runs the browser driver of the tests' lock file
-# and serves the page. npm comes with some Node.js builds of other origins (and would clash with
-# them as a package); Debian ships it as a package of its own.
+# the full browser for a look), xdg-open for the default browser, and Node.js, which runs the
+# browser driver of the tests' lock file and serves the page. npm comes with some Node.js builds
+# of other origins (and would clash with them as a package); Debian ships it as a package of its
+# own.
 web=(clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
-     libclang-rt-14-dev-wasm32 chromium chromium-headless-shell nodejs)
+     libclang-rt-14-dev-wasm32 chromium chromium-headless-shell nodejs xdg-utils)
 command -v npm >/dev/null || web+=(npm)
 # The release: the setup program, and signing it with a code-signing key and checking the
 # signatures (the tests make a throw-away certificate authority with openssl).
