@@ -47,14 +47,28 @@ settings=(libglib2.0-dev)
 window=(libgtk-4-dev gettext dconf-gsettings-backend locales)
 # The fuzzers: clang with its sanitizer and libFuzzer runtimes, of Debian's default version.
 fuzz=(clang libclang-rt-dev)
+# The web page: clang 14 for WebAssembly with the wasm32 C and C++ runtimes and its linker (no
+# SDK), and what its tests and scripts run: Debian's Chromium (the headless shell for the tests,
+# the full browser for a look), xdg-open for the default browser, and Node.js, which runs the
+# browser driver of the tests' lock file and serves the page. npm comes with some Node.js builds
+# of other origins (and would clash with them as a package); Debian ships it as a package of its
+# own.
+web=(clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
+     libclang-rt-14-dev-wasm32 chromium chromium-headless-shell nodejs xdg-utils)
+command -v npm >/dev/null || web+=(npm)
 # The release: the setup program, and signing it with a code-signing key and checking the
 # signatures (the tests make a throw-away certificate authority with openssl).
 release=(nsis osslsigncode openssl)
 
 need=() lean=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+<<<<<<< HEAD
 for pkg in "${native[@]}" "${windows[@]}" "${linux[@]}" "${wayland[@]}" "${settings[@]}" \
            "${window[@]}" "${fuzz[@]}" "${release[@]}"; do
+=======
+for pkg in "${native[@]}" "${windows[@]}" "${linux[@]}" "${wayland[@]}" "${fuzz[@]}" "${web[@]}" \
+  "${release[@]}"; do
+>>>>>>> web
   have "$pkg" || need+=("$pkg")
 done
 for pkg in "${desktops[@]}"; do

@@ -2,8 +2,8 @@
 # Sets everything up and runs every test: the portable core natively, then the same unit tests
 # and the end-to-end tests of the real Mirukiwa.scr as 32-bit and 64-bit Windows programs under
 # Wine, on a virtual display; the X11 hack under the real XScreenSaver daemon and its Debian
-# package; a short run of each fuzzer; every screen; the release and its setup program; last
-# the documentation's links.
+# package; the web page in headless Chromium; a short run of each fuzzer; every screen; the
+# release and its setup program; last the documentation's links.
 # Each part is one function below, run in the order of `parts`; a failing part does not stop
 # the others, and the exit code says whether all passed. (A part runs as a condition, where
 # set -e stops nothing: each of its steps that must not fail returns.)
@@ -73,6 +73,14 @@ part_linux() {
   return $status
 }
 
+# The web page in Debian's headless Chromium, served over HTTP from build/web (under a minute):
+# its frames against the native core's, the rectangles it puts, the full-screen ending rules, a
+# hidden page, bad settings, the panel and a new window size.
+part_web() {
+  echo "== tests: web"
+  tests/web/run.sh
+}
+
 # The parsers of outside input under libFuzzer: each fuzzer replays its seeds and past findings,
 # then all search side by side for MIRUKIWA_FUZZ_SECONDS (20 by default). A new finding is left
 # in build/fuzz/findings.
@@ -132,7 +140,7 @@ part_docs() {
   tests/docs/check.py
 }
 
-parts=(builds linux fuzz screens release docs)
+parts=(builds linux web fuzz screens release docs)
 status=0
 for part in "${parts[@]}"; do
   "part_$part" || status=1
