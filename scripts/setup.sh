@@ -62,13 +62,8 @@ release=(nsis osslsigncode openssl)
 
 need=() lean=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-<<<<<<< HEAD
 for pkg in "${native[@]}" "${windows[@]}" "${linux[@]}" "${wayland[@]}" "${settings[@]}" \
-           "${window[@]}" "${fuzz[@]}" "${release[@]}"; do
-=======
-for pkg in "${native[@]}" "${windows[@]}" "${linux[@]}" "${wayland[@]}" "${fuzz[@]}" "${web[@]}" \
-  "${release[@]}"; do
->>>>>>> web
+           "${window[@]}" "${fuzz[@]}" "${web[@]}" "${release[@]}"; do
   have "$pkg" || need+=("$pkg")
 done
 for pkg in "${desktops[@]}"; do
