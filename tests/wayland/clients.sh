@@ -15,7 +15,21 @@
 # names WHAT otherwise.
 # end_clients: ends every process in `pids` (the clients and the test's other programs) by its
 # PID, and waits for them; for the tests' exit traps.
+# client_programs BUILD FOLDER: builds the client and the capture check in the native build
+# BUILD, and sets `client` and `check` to them and `out` to BUILD/FOLDER, made anew and open to
+# the compositor's user, who writes the clients' output there.
 client_env=()
+# shellcheck disable=SC2034  # client, check and out are for the caller
+client_programs() {
+  cmake --build "$1" -j "$(nproc)" --target mirukiwa-wayland wayland_capture_check >/dev/null
+  client=$PWD/$1/wayland/mirukiwa-wayland
+  check=$PWD/$1/tests/wayland/wayland_capture_check
+  out=$PWD/$1/$2
+  rm -rf "$out"
+  mkdir -p "$out"
+  chmod 777 "$out"
+}
+
 # shellcheck disable=SC2154  # client and out are the caller's
 start_client() {
   local name=$1

@@ -6,27 +6,21 @@
 # idle-delay and so brings the shell's shield (made with the rig's stand-in for the display
 # manager's answer, scripts/gnome.sh): the saver shows a minute before the shield (at about
 # 60 s), in the core's frame, and stays on the screen until the shield takes the keyboard from
-# it and it hides (at about 120 s); the screen is then the shield's, and --idle goes on. About 2 minutes and a half, most of it waiting: it can run
-# beside other tests. Captures are left in build/native/wayland-gnome-defaults/. Run as root,
+# it and it hides (at about 120 s); the screen is then the shield's, and --idle goes on. About
+# 2 minutes and a half, most of it waiting: it can run beside other tests. Captures are left in build/native/wayland-gnome-defaults/. Run as root,
 # after the native build.
 #
 #   tests/wayland/gnome-defaults.sh [BUILD]     (BUILD: the native build folder, build/native by default)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=${1:-build/native}
-cmake --build "$build" -j "$(nproc)" --target mirukiwa-wayland wayland_capture_check >/dev/null
-client=$PWD/$build/wayland/mirukiwa-wayland
-check=$PWD/$build/tests/wayland/wayland_capture_check
-out=$PWD/$build/wayland-gnome-defaults
-rm -rf "$out"
-mkdir -p "$out"
-chmod 777 "$out"
 # shellcheck source=scripts/gnome.sh
 source scripts/gnome.sh
 # shellcheck source=tests/wayland/idle-checks.sh
 source tests/wayland/idle-checks.sh
 # shellcheck source=tests/wayland/clients.sh
 source tests/wayland/clients.sh
+client_programs "$build" wayland-gnome-defaults
 
 pids=()
 cleanup() {

@@ -11,19 +11,13 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=${1:-build/native}
-cmake --build "$build" -j "$(nproc)" --target mirukiwa-wayland wayland_capture_check >/dev/null
-client=$PWD/$build/wayland/mirukiwa-wayland
-check=$PWD/$build/tests/wayland/wayland_capture_check
-out=$PWD/$build/wayland-idle-minutes
-rm -rf "$out"
-mkdir -p "$out"
-chmod 777 "$out"
 # shellcheck source=scripts/sway.sh
 source scripts/sway.sh
 # shellcheck source=tests/wayland/idle-checks.sh
 source tests/wayland/idle-checks.sh
 # shellcheck source=tests/wayland/clients.sh
 source tests/wayland/clients.sh
+client_programs "$build" wayland-idle-minutes
 # shellcheck source=tests/linux/hostile-settings.sh
 source tests/linux/hostile-settings.sh
 
