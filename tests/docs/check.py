@@ -88,8 +88,10 @@ def manual_page_faults():
 
 
 def main():
+    # The project's own pages: not those of the packages that a test installs under tests/.
     files = [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md")),
-             *sorted((ROOT / "tests").glob("**/*.md"))]
+             *sorted(path for path in (ROOT / "tests").glob("**/*.md")
+                     if "node_modules" not in path.relative_to(ROOT).parts)]
     faults = [fault for path in files for fault in link_faults(path)]
     faults += list(quick_start_faults()) + list(manual_page_faults())
     for fault in faults:
