@@ -8,4 +8,4 @@ scripts/web.sh >/dev/null
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$(nproc)" --target web_reference_frame >/dev/null
 tests/web/install.sh
-node --test --test-reporter=spec tests/web/page.test.mjs
+node --test --test-reporter=tap tests/web/page.test.mjs
