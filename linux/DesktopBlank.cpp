@@ -138,10 +138,15 @@ std::optional<DesktopBlank> ReadDesktopBlank() {
   return std::nullopt;
 }
 
-int32_t DefaultIdleSeconds(const std::optional<DesktopBlank>& blank) {
-  if (!blank) return kPlainIdleSeconds;
+std::optional<int32_t> DesktopTakesOver(const std::optional<DesktopBlank>& blank) {
+  if (!blank) return std::nullopt;
   std::optional<int32_t> first = blank->blankSeconds;
   if (blank->lockSeconds && (!first || *blank->lockSeconds < *first)) first = blank->lockSeconds;
+  return first;
+}
+
+int32_t DefaultIdleSeconds(const std::optional<DesktopBlank>& blank) {
+  const std::optional<int32_t> first = DesktopTakesOver(blank);
   if (first && *first >= 2 * kLeadSeconds) return *first - kLeadSeconds;
   return kPlainIdleSeconds;
 }

@@ -25,6 +25,10 @@ struct DesktopBlank {
 // on any desktop, and count only in its own session.
 std::optional<DesktopBlank> ReadDesktopBlank();
 
+// The idle time after which the desktop first takes the screen: the earlier of its blank and its
+// lock (either takes the keyboard, which ends the saver), or nothing where it does neither.
+std::optional<int32_t> DesktopTakesOver(const std::optional<DesktopBlank>& blank);
+
 // The idle time to use when the settings file gives none: one minute before the desktop's blank
 // (or its lock, where that comes first: either takes the keyboard) where that is known and at
 // least two minutes away, else 5 minutes.

@@ -12,7 +12,6 @@
 #include "ConfigFiles.h"
 #include "Failure.h"
 #include "IniText.h"
-#include "IntegerRule.h"
 #include "SettingsFile.h"
 
 namespace mirukiwa {
@@ -20,9 +19,6 @@ namespace mirukiwa {
 namespace {
 
 namespace fs = std::filesystem;
-
-// As the Windows profile reader, which hands back at most this many characters of a value.
-constexpr size_t kLongestValue = 2047;
 
 std::string Narrow(const wchar_t* text) {
   std::string narrow;
@@ -33,11 +29,8 @@ std::string Narrow(const wchar_t* text) {
 // The key's value by the integer rule, as the settings file reads it; nothing where the file
 // gives none that converts.
 std::optional<int32_t> ReadKey(std::string_view text, const Setting& setting) {
-  std::optional<std::string> value =
-      ReadIniValue(text, Narrow(setting.section), Narrow(setting.key));
-  if (!value) return std::nullopt;
-  if (value->size() > kLongestValue) value->resize(kLongestValue);
-  const std::optional<int32_t> number = ConvertInteger(*value);
+  const std::optional<int32_t> number =
+      ReadIniInteger(text, Narrow(setting.section), Narrow(setting.key));
   if (!number) return std::nullopt;
   return std::clamp(*number, setting.minimum, setting.maximum);
 }

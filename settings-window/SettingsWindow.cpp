@@ -61,15 +61,6 @@ GtkWidget* Paragraph(const std::string& text) {
   return label;
 }
 
-// The earliest moment of idle time at which the desktop takes the screen.
-std::optional<int32_t> DesktopTakesOver(const std::optional<DesktopBlank>& blank) {
-  if (!blank) return std::nullopt;
-  if (blank->blankSeconds && blank->lockSeconds) {
-    return std::min(*blank->blankSeconds, *blank->lockSeconds);
-  }
-  return blank->blankSeconds ? blank->blankSeconds : blank->lockSeconds;
-}
-
 }  // namespace
 
 SettingsWindow::SettingsWindow(std::string settingsPath, const UserSettings& settings,

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "IntegerRule.h"
+
 namespace mirukiwa {
 namespace {
 
@@ -135,6 +137,16 @@ std::optional<std::string> ReadIniValue(std::string_view text, std::string_view 
     value = value.substr(1, value.size() - 2);
   }
   return std::string(value);
+}
+
+std::optional<int32_t> ReadIniInteger(std::string_view text, std::string_view section,
+                                      std::string_view key) {
+  // The system's profile reader hands back at most this many characters of a value.
+  constexpr size_t longestValue = 2047;
+  std::optional<std::string> value = ReadIniValue(text, section, key);
+  if (!value) return std::nullopt;
+  if (value->size() > longestValue) value->resize(longestValue);
+  return ConvertInteger(*value);
 }
 
 std::string WriteIniValue(std::string_view text, std::string_view section, std::string_view key,

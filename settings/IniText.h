@@ -7,6 +7,7 @@
 // key of a name. Comments (";" lines) are keys whose names no caller asks for, so they stay.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ namespace mirukiwa {
 // "=" has the empty value.
 std::optional<std::string> ReadIniValue(std::string_view text, std::string_view section,
                                         std::string_view key);
+
+// The key's value by the settings' integer rule, as the system's profile reader gives it: only
+// its first 2047 characters count. Nothing when the section or the key is missing, or the value
+// is no integer.
+std::optional<int32_t> ReadIniInteger(std::string_view text, std::string_view section,
+                                      std::string_view key);
 
 // The text with the key set to the value; every other line stays as it was. An existing key
 // keeps its line and name and gets the new value; a new key goes after the last non-blank line

@@ -10,7 +10,6 @@
 
 #include "Failure.h"
 #include "IniText.h"
-#include "IntegerRule.h"
 #include "SettingsFile.h"
 
 namespace mirukiwa {
@@ -57,9 +56,6 @@ fs::path NativePath(const std::wstring& path) {
   return fs::path(ToUtf8(path));
 }
 
-// The system's profile reader hands back at most this many characters of a value.
-constexpr size_t kLongestValue = 2047;
-
 }  // namespace
 
 std::wstring RunningModulePath() {
@@ -83,10 +79,7 @@ int32_t SettingsFile::ReadIntegerKey(std::wstring_view section, std::wstring_vie
     std::ifstream in(file, std::ios::binary);
     if (!in) return defaultValue;
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::optional<std::string> value = ReadIniValue(text, ToUtf8(section), ToUtf8(key));
-    if (!value) return defaultValue;
-    if (value->size() > kLongestValue) value->resize(kLongestValue);
-    return ConvertInteger(*value).value_or(defaultValue);
+    return ReadIniInteger(text, ToUtf8(section), ToUtf8(key)).value_or(defaultValue);
   } catch (...) {
     return defaultValue;
   }
