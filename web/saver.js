@@ -194,7 +194,9 @@ form.addEventListener("submit", (event) => {
   } catch {
     // No storage: the values hold until the page is left.
   }
-  history.replaceState(null, "", query.size ? `?${query}` : location.pathname);
+  // As text: URLSearchParams has no size in browsers older than 2023.
+  const search = query.toString();
+  history.replaceState(null, "", search ? `?${search}` : location.pathname);
   showSettings();
   start();
 });
