@@ -6,6 +6,8 @@
 # idle_sleeps PID SECONDS: its context switches and CPU ticks over that time, "SWITCHES TICKS".
 # idle_held FILE: how many held frames the client's stdout FILE tells of (one per output and
 # show, under the test seam).
+# idle_shows FILE COUNT: waits up to 10 s until the client's stdout FILE tells of COUNT held
+# frames; false when it has not by then.
 # idle_source FILE: waits up to 5 s for the line that names the idle source in FILE, and prints
 # the source.
 # idle_now_ms: the clock in milliseconds.
@@ -16,6 +18,15 @@ idle_hidden() {
   local _
   for _ in $(seq 40); do
     [ "$(idle_buffers "$1")" -eq 0 ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+idle_shows() {
+  local _
+  for _ in $(seq 200); do
+    [ "$(idle_held "$1")" -ge "$2" ] && return 0
     sleep 0.05
   done
   return 1

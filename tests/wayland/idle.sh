@@ -10,8 +10,9 @@
 #   2. GNOME Shell, which offers no idle protocol: Mutter's idle monitor on the session bus is
 #      the source. Started in the Activities overview (as at log-in), --idle leaves it and shows
 #      the saver full screen; after a key the overview is back, and a Super key (which the
-#      shell keeps to itself) that ends the saver leaves the overview as it was, shown or not. The saver shows a second after the start; a key through Mutter's
-#      RemoteDesktop API hides it and --idle goes on, and shows it again; an idle inhibition held
+#      shell keeps to itself) that ends the saver leaves the overview as it was, shown or not.
+#      The saver shows a second after the start; a key through Mutter's RemoteDesktop API hides
+#      it and --idle goes on, and shows it again; an idle inhibition held
 #      in the real session manager (gnome-session with an empty session, gnome-session-inhibit)
 #      keeps it hidden until it has gone; the session bus going away ends --idle with 1 and one
 #      line.
@@ -59,11 +60,8 @@ say() { echo "wayland idle test: $*"; }
 
 # shows NAME COUNT: waits up to 10 s until the client NAME has told of COUNT held frames.
 shows() {
-  for _ in $(seq 200); do
-    [ "$(idle_held "$out/$1.out")" -ge "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "$1: not shown $2 times (stdout: $(cat "$out/$1.out"); stderr: $(cat "$out/$1.err"))"
+  idle_shows "$out/$1.out" "$2" ||
+    fail "$1: not shown $2 times (stdout: $(cat "$out/$1.out"); stderr: $(cat "$out/$1.err"))"
 }
 # matches NAME: whether the screen's capture is the core's 640 x 480 frame 2 of seed 13.
 matches() {

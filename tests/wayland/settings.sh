@@ -40,11 +40,7 @@ say() { echo "wayland settings test: $*"; }
 
 # held NAME COUNT: waits up to 10 s until the client NAME has told of COUNT held frames.
 held() {
-  for _ in $(seq 200); do
-    [ "$(idle_held "$out/$1.out")" -ge "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "$1: not held $2 times (stderr: $(cat "$out/$1.err"))"
+  idle_shows "$out/$1.out" "$2" || fail "$1: not held $2 times (stderr: $(cat "$out/$1.err"))"
 }
 # matches NAME COUNT: whether the screen is the core's 640 x 480 frame 2 of seed 13 with COUNT
 # UFOs; the compositor may show the first frames late, so a few captures are tried.
