@@ -44,6 +44,9 @@ TEST_P(PasswordRequest, ShowsTheMessageAndNothingElse) {
   EXPECT_EQ(OtherVisibleWindows(run, {box}).size(), 0u);
   for (HWND window : run.Windows()) {
     if (window == box) continue;
+    // The COM apartment's window, which the system's own libraries may make in the program's
+    // thread (on Windows a message-only window): the system's, not the program's.
+    if (ClassOf(window) == L"OleMainThreadWndClass") continue;
     const RECT other = ScreenRectOf(window);
     EXPECT_EQ(other.right - other.left, 0)
         << Narrow(ClassOf(window)) << " " << Narrow(TextOf(window));
