@@ -35,3 +35,20 @@ mirukiwa_loader() {
   machine=$([ -n "$pe" ] && od -An -tx2 -j$((pe + 4)) -N2 "$1" 2>/dev/null | tr -d ' ')
   if [ "$machine" = 8664 ]; then echo "$MIRUKIWA_WINE64"; else echo "$MIRUKIWA_WINE"; fi
 }
+
+# mirukiwa_copy_prefix FROM TO: a throwaway copy of a ready prefix that costs a few megabytes,
+# not a gigabyte. The system's program and data files (PE images, code pages, fonts), which Wine
+# only maps and never writes once the prefix is made, are hard links to FROM's; every other file
+# (the registry, win.ini, manifests) is a copy of its own, so that nothing a test changes in TO
+# reaches FROM. TO must not exist.
+mirukiwa_copy_prefix() {
+  local from=$1 to=$2 file
+  cp -a --link "$from" "$to"
+  (cd "$to" && find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' \
+    -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.ax' \
+    -o -iname '*.tlb' -o -iname '*.ds' -o -iname '*.dll16' -o -iname '*.exe16' \
+    -o -iname '*.mod' -o -iname '*.vxd' -o -iname '*.nls' -o -iname '*.ttf' -o -iname '*.fon' \) \
+    -print0) | while IFS= read -r -d '' file; do
+    cp -a --remove-destination "$from/$file" "$to/$file"
+  done
+}

@@ -546,7 +546,7 @@ for arch in win64 win32; do
   WINEPREFIX=$clean WINEARCH=$arch "$root/scripts/wine-prefix.sh"
   export WINEPREFIX=$work/$arch
   rm -rf "$WINEPREFIX"
-  cp -a "$clean" "$WINEPREFIX"
+  mirukiwa_copy_prefix "$clean" "$WINEPREFIX"
   cp "$work/HoldFile.exe" "$work/HardLink.exe" "$WINEPREFIX/drive_c/"
   system=$WINEPREFIX/drive_c/windows/system32
   wow64=$WINEPREFIX/drive_c/windows/syswow64

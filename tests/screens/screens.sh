@@ -13,8 +13,9 @@
 #    1280 x 1024 to the next larger of its modes, its root in a colour of its own): the
 #    end-to-end test that changes the mode as a program does, and finds the new screen covered
 #    whole by the saver.
-# Captures stay in build/screens for a look. Environment: MIRUKIWA_SCREENS_BUILDS, the build
-# folders to test, "build/mingw-i686 build/mingw-x86_64" by default.
+# Captures stay in build/screens for a look; the prefixes are removed at the end. Environment:
+# MIRUKIWA_SCREENS_BUILDS, the build folders to test, "build/mingw-i686 build/mingw-x86_64" by
+# default.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root=$PWD
@@ -43,6 +44,8 @@ cleanup() {
     kill "${servers[$i]}" 2>/dev/null || true
     wait "${servers[$i]}" 2>/dev/null || true
   done
+  # The prefixes are throwaway; the captures and logs beside them stay.
+  rm -rf "${prefixes[@]}" "$work/base"
 }
 trap cleanup EXIT
 
@@ -76,7 +79,7 @@ start_xephyr() {
 new_prefix() {
   prefix=$work/$1
   rm -rf "$prefix"
-  cp -a "$work/base" "$prefix"
+  mirukiwa_copy_prefix "$work/base" "$prefix"
   prefixes+=("$prefix")
 }
 set_registry() {  # set_registry PREFIX KEY NAME TYPE DATA
