@@ -77,11 +77,15 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
 echo "Installing: ${need[*]} ${lean[*]}"
+# The package files that this install fetches are deleted once installed: some gigabytes, with
+# the desktops, that a test machine's disk needs for the test runs.
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o APT::Keep-Downloaded-Packages=false "$@"
+}
 $sudo apt-get update -qq
 if [ ${#need[@]} -gt 0 ]; then
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+  apt_get install -y -qq "${need[@]}" >/dev/null
 fi
 if [ ${#lean[@]} -gt 0 ]; then
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${lean[@]}" >/dev/null
+  apt_get install -y -qq --no-install-recommends "${lean[@]}" >/dev/null
 fi
