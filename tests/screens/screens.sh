@@ -82,8 +82,14 @@ new_prefix() {
   mirukiwa_copy_prefix "$work/base" "$prefix"
   prefixes+=("$prefix")
 }
-set_registry() {  # set_registry PREFIX KEY NAME TYPE DATA
-  WINEPREFIX=$1 "$MIRUKIWA_WINE64" reg add "$2" /v "$3" /t "$4" /d "$5" /f >/dev/null 2>&1
+# set_registry PREFIX DISPLAY KEY NAME TYPE DATA: on the display that the prefix's case uses,
+# and returns once the prefix's wine server has ended. The server and the desktop process that
+# the tool starts outlive it for a while; a saver started then would share that desktop, with
+# the screen that it saw and the settings that it read before this one.
+set_registry() {
+  WINEPREFIX=$1 DISPLAY=$2 "$MIRUKIWA_WINE64" reg add "$3" /v "$4" /t "$5" /d "$6" /f \
+    >/dev/null 2>&1
+  WINEPREFIX=$1 "$MIRUKIWA_WINESERVER" -w
 }
 
 # --- The saver --------------------------------------------------------------------------------
@@ -320,23 +326,23 @@ WINEPREFIX=$work/base "$root/scripts/wine-prefix.sh"
 
 new_prefix two
 two_prefix=$prefix
-# Wine takes the monitors from XRandR when it can; Xephyr's heads are Xinerama's.
-set_registry "$two_prefix" 'HKCU\Software\Wine\X11 Driver' UseXRandR REG_SZ N
 start_xvfb 2400x1100
 start_xephyr "$display" 1280x1024+0+0 1024x768+1280+0
 two_display=$display
+# Wine takes the monitors from XRandR when it can; Xephyr's heads are Xinerama's.
+set_registry "$two_prefix" "$two_display" 'HKCU\Software\Wine\X11 Driver' UseXRandR REG_SZ N
 
 new_prefix dpi
 dpi_prefix=$prefix
-set_registry "$dpi_prefix" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 192
 start_xvfb 1920x1080
 dpi_display=$display
+set_registry "$dpi_prefix" "$dpi_display" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 192
 
 new_prefix odd
 odd_prefix=$prefix
-set_registry "$odd_prefix" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 192
 start_xvfb 1921x1081
 odd_display=$display
+set_registry "$odd_prefix" "$odd_display" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 192
 
 new_prefix normal
 normal_prefix=$prefix
