@@ -20,17 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Narrow(const wchar_t* text) {
-  std::string narrow;
-  for (; *text; ++text) narrow += static_cast<char>(*text);
-  return narrow;
-}
-
 // The key's value by the integer rule, as the settings file reads it; nothing where the file
 // gives none that converts.
 std::optional<int32_t> ReadKey(std::string_view text, const Setting& setting) {
   const std::optional<int32_t> number =
-      ReadIniInteger(text, Narrow(setting.section), Narrow(setting.key));
+      ReadIniInteger(text, ToUtf8(setting.section), ToUtf8(setting.key));
   if (!number) return std::nullopt;
   return std::clamp(*number, setting.minimum, setting.maximum);
 }

@@ -33,4 +33,8 @@ std::optional<int32_t> ReadIniInteger(std::string_view text, std::string_view se
 std::string WriteIniValue(std::string_view text, std::string_view section, std::string_view key,
                           std::string_view value);
 
+// Wide text as the file and the system take it, UTF-8 (a UTF-16 pair where wchar_t is 16 bits
+// wide): for section and key names, and for paths.
+std::string ToUtf8(std::wstring_view text);
+
 }  // namespace mirukiwa
